@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+// Numbers as the original runtime treats them. Conversions to integers round halves to
+// even and raise VbError 6 (Overflow) out of range; no locale is ever consulted.
+
+std::int16_t cint(double v);  // 16-bit Integer
+std::int32_t clng(double v);  // 32-bit Long
+std::uint8_t cbyte(double v); // 0..255
+float csng(double v);         // Single; Overflow beyond its range
+
+// Strict conversion of a text to a number (CInt("abc") fails with 13 Type mismatch).
+double cdblStrict(QStringView text);
+
+// The number at the start of the text: blanks ignored, "." the only decimal point, an
+// optional exponent; 0 when there is none.
+double val(QStringView text);
+
+// Plain form: digits with "-" when negative, no blank. Sign-position form: a leading
+// blank when not negative. Doubles print with up to 15 significant digits, Singles 7.
+QString plainForm(std::int64_t v);
+QString plainForm(double v);
+QString plainFormSingle(float v);
+QString signForm(std::int64_t v);
+QString signForm(double v);
+QString signFormSingle(float v);
