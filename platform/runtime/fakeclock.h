@@ -25,7 +25,7 @@ public:
     void recordSleep(int ms);
 
 private:
-    qint64 m_dayMs;       // milliseconds since midnight, kept in [0, 86400000)
+    qint64 m_dayMs; // milliseconds since midnight, kept in [0, 86400000)
     qint64 m_monotonicMs = 0;
     qint64 m_sleptMs = 0;
     int m_sleepCalls = 0;

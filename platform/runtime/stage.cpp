@@ -6,8 +6,8 @@
 
 QString genericErrorText(int number, const QString& description, int stage, const QString& procName)
 {
-    return QStringLiteral("error ") + plainForm(number) + QStringLiteral(" (") + description
-           + QStringLiteral(") at line ") + plainForm(stage) + QStringLiteral(" of ") + procName;
+    return QStringLiteral("error ") + plainForm(number) + QStringLiteral(" (") + description +
+           QStringLiteral(") at line ") + plainForm(stage) + QStringLiteral(" of ") + procName;
 }
 
 QString genericErrorText(const VbError& error, int stage, const QString& procName)

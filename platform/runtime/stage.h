@@ -11,7 +11,8 @@ inline constexpr const char* kGenericErrorTitle = "Nobody's Perfect";
 
 // "error 53 (File not found) at line 7400 of mnuOpenProject": number and stage in the plain
 // form, joined without blanks of their own.
-QString genericErrorText(int number, const QString& description, int stage, const QString& procName);
+QString genericErrorText(int number, const QString& description, int stage,
+                         const QString& procName);
 QString genericErrorText(const VbError& error, int stage, const QString& procName);
 
 // What a command reports for a caught exception: a VbError as it is, std::bad_alloc as 7 Out
@@ -25,7 +26,10 @@ VbError asVbError(const std::exception& e);
 class Stage
 {
 public:
-    explicit Stage(QString procName, int initial = 0) : m_procName(std::move(procName)), m_stage(initial) {}
+    explicit Stage(QString procName, int initial = 0)
+        : m_procName(std::move(procName)), m_stage(initial)
+    {
+    }
 
     void set(int stage) { m_stage = stage; }
     Stage& operator=(int stage)
@@ -37,7 +41,10 @@ public:
     operator int() const { return m_stage; }
     const QString& procName() const { return m_procName; }
 
-    QString genericText(const VbError& error) const { return genericErrorText(error, m_stage, m_procName); }
+    QString genericText(const VbError& error) const
+    {
+        return genericErrorText(error, m_stage, m_procName);
+    }
 
 private:
     QString m_procName;

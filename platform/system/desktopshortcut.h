@@ -7,7 +7,8 @@
 QString desktopFolder();
 
 // A freedesktop launcher, the stand-in for a Windows shortcut file.
-struct DesktopShortcut {
+struct DesktopShortcut
+{
     QString name;          // Name=
     QString target;        // the program (Exec=, quoted)
     QStringList arguments; // after the program in Exec=

@@ -8,7 +8,8 @@ bool showHelpIndex(const QString& path);
 void closeHelp();
 
 // What was asked, for tests.
-struct HelpCalls {
+struct HelpCalls
+{
     int showCount = 0;
     QString lastPath;
     int closeCount = 0;

@@ -12,7 +12,8 @@ QString privateTempFolder(QString* error = nullptr);
 // Creates a new empty file (mode 0600) in the private folder, named prefix, a random part
 // that cannot be guessed, and suffix ("qvdtempabc-", ".bmp"); created exclusively, never
 // through a link. Returns its path, or "" on failure.
-QString createPrivateTempFile(const QString& prefix, const QString& suffix, QString* error = nullptr);
+QString createPrivateTempFile(const QString& prefix, const QString& suffix,
+                              QString* error = nullptr);
 
 // The same, handing back the file open for writing.
 std::unique_ptr<QFile> openPrivateTempFile(const QString& prefix, const QString& suffix,

@@ -22,7 +22,8 @@ public:
     // The buffer the program's readers use: 255 characters, so at most 254 are returned.
     static constexpr int kDefaultBufferSize = 255;
 
-    struct ReadResult {
+    struct ReadResult
+    {
         QString value;
         int count = 0; // characters copied, as GetPrivateProfileString returns it
     };
@@ -32,7 +33,8 @@ public:
     const QString& path() const { return m_path; }
 
     // GetPrivateProfileString. Never fails: an unreadable file reads as missing.
-    ReadResult read(const QString& section, const QString& key, const QString& defaultValue = QStringLiteral("0"),
+    ReadResult read(const QString& section, const QString& key,
+                    const QString& defaultValue = QStringLiteral("0"),
                     int bufferSize = kDefaultBufferSize) const;
     // The value alone.
     QString readString(const QString& section, const QString& key,
@@ -48,11 +50,12 @@ public:
     bool write(const QString& section, const QString& key, const QString& value) const;
 
     // The same rules on a file's bytes, for callers and tests that hold the text themselves.
-    static ReadResult readFrom(const QByteArray& content, const QString& section, const QString& key,
+    static ReadResult readFrom(const QByteArray& content, const QString& section,
+                               const QString& key,
                                const QString& defaultValue = QStringLiteral("0"),
                                int bufferSize = kDefaultBufferSize);
-    static QByteArray writeInto(const QByteArray& content, const QString& section, const QString& key,
-                                const QString& value);
+    static QByteArray writeInto(const QByteArray& content, const QString& section,
+                                const QString& key, const QString& value);
 
 private:
     QString m_path;

@@ -17,22 +17,29 @@ public:
         CurrentUser = 0x80000001u,
         LocalMachine = 0x80000002u,
     };
-    enum Type : std::uint32_t { RegNone = 0, RegSz = 1, RegExpandSz = 2, RegBinary = 3, RegDword = 4 };
+    enum Type : std::uint32_t {
+        RegNone = 0,
+        RegSz = 1,
+        RegExpandSz = 2,
+        RegBinary = 3,
+        RegDword = 4
+    };
     enum Result : long {
         Success = 0,
-        FileNotFound = 2,  // no such key or value
-        AccessDenied = 5,  // deleting a key that has subkeys; or the store cannot be written
+        FileNotFound = 2, // no such key or value
+        AccessDenied = 5, // deleting a key that has subkeys; or the store cannot be written
         InvalidParameter = 87,
-        MoreData = 234,    // the value does not fit the buffer
+        MoreData = 234, // the value does not fit the buffer
     };
 
-    struct Value {
+    struct Value
+    {
         std::uint32_t type = RegNone;
         QByteArray data; // raw bytes as stored: REG_SZ with its closing NUL, REG_DWORD 4 bytes LE
 
-        static Value sz(const QString& text);        // UTF-8 text plus a NUL
+        static Value sz(const QString& text); // UTF-8 text plus a NUL
         static Value dword(std::uint32_t v);
-        QString text() const;       // REG_SZ data up to its first NUL
+        QString text() const; // REG_SZ data up to its first NUL
         std::uint32_t dwordValue() const;
     };
 
@@ -46,7 +53,8 @@ public:
     // RegOpenKeyEx: 0 when the key exists, 2 otherwise.
     long openKey(Root root, const QString& keyPath) const;
     // RegSetValueEx on an existing key ("" names the default value): 2 when the key is missing.
-    long setValue(Root root, const QString& keyPath, const QString& valueName, const Value& value) const;
+    long setValue(Root root, const QString& keyPath, const QString& valueName,
+                  const Value& value) const;
     // RegQueryValueEx with a buffer of bufferSize bytes: 2 when key or value is missing, 234
     // when the data is longer than the buffer.
     long queryValue(Root root, const QString& keyPath, const QString& valueName, Value* out,

@@ -9,7 +9,8 @@
 
 // What shellOpen and startProgram would hand to the system. While a hook is set (tests), the
 // request goes to it instead and its answer is the result.
-struct ShellRequest {
+struct ShellRequest
+{
     enum Kind { OpenUrl, StartProgram };
     Kind kind = OpenUrl;
     QUrl url;              // OpenUrl
