@@ -38,6 +38,11 @@ struct LayoutCase
     std::size_t rowBytes;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h;
+}
+
 class StoreLayout : public ::testing::TestWithParam<LayoutCase>
 {
 };
