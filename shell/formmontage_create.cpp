@@ -1,0 +1,268 @@
+// "Create Image": reloads the series, places the windows, applies the offsets and display
+// area, builds the montage chunk by chunk and wraps up. Every montage of the program is made
+// here; the comparison, the searches and the project reader call it too.
+#include "shell/createrun.h"
+
+#include "engine/focusmeasure.h"
+#include "engine/seriesname.h"
+#include "output/formmontagepicture.h"
+#include "output/formpicture.h"
+#include "output/formused.h"
+#include "output/picturewindows.h"
+#include "platform/forms/busyguard.h"
+#include "platform/forms/doevents.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/picturebox.h"
+#include "platform/forms/pointer.h"
+#include "platform/runtime/vberror.h"
+#include "platform/runtime/vbnumber.h"
+#include "shell/fileexists.h"
+#include "shell/formmontage.h"
+#include "shell/mainmodule.h"
+#include "shell/modulepoint_windows.h"
+#include "shell/recentfiles.h"
+#include "shell/seriessteps.h"
+#include "shell/settingsfile.h"
+#include "shell/settingskeys.h"
+#include "shell/windowmenus.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <optional>
+
+namespace {
+
+// Titles and texts of the run's own messages that the series rule does not hold.
+const QString kInvalidPictureText =
+    QStringLiteral("This is not a valid picture file that I can read.");
+const QString kInvalidPictureTitle = QStringLiteral("Try a different format");
+
+QLabel* usedLabel(Form& window)
+{
+    return window.controlAs<QLabel>(QStringLiteral("LabelUsed"));
+}
+
+} // namespace
+
+MontageRunEnd FormMontage::CommandGo_Click()
+{
+    // Calls from the comparison, the searches and the project reader go through; the
+    // user's own starts are filtered where the button and menu item are wired.
+    const BusyGuard busy;
+    return CreateRun(*this).execute();
+}
+
+CreateRun::CreateRun(FormMontage& main)
+    : m_main(main), m_mm(mainModule()), m_stage(QStringLiteral("CommandGo"))
+{
+}
+
+MontageRunEnd CreateRun::execute()
+{
+    // Every way out, the program's end included, leaves the normal pointer and a cleared
+    // project flag, so the next run computes a montage.
+    struct Finally
+    {
+        MainModule& mm;
+        ~Finally()
+        {
+            setPointer(Pointer::Default);
+            mm.projectLoading = false;
+        }
+    } finally{m_mm};
+
+    Flow flow = Flow::Wrap;
+    try {
+        flow = steps();
+    } catch (const ProgramEnding&) {
+        throw;
+    } catch (const std::exception& e) {
+        reportGeneric(e);
+        flow = Flow::Wrap;
+    }
+    if (flow != Flow::Ended)
+        finalStage();
+    return m_end;
+}
+
+void CreateRun::reportGeneric(const std::exception& e)
+{
+    const VbError error = asVbError(e);
+    m_end = MontageRunEnd::Failed;
+    showGenericError(error.number(), error.description(), m_stage, m_stage.procName());
+}
+
+void CreateRun::endWithMessage(const QString& text, int flags, const QString& title)
+{
+    m_end = MontageRunEnd::EndedWithMessage;
+    msgBox(text, flags, title);
+}
+
+CreateRun::Flow CreateRun::steps()
+{
+    readIncrement();
+
+    m_stage = 1000;
+    setPointer(Pointer::Hourglass);
+    mainMontagePictureBox().clearPicture();
+    for (int k = 0; k < 7; ++k)
+        m_mm.methodFlags[static_cast<std::size_t>(k)] = m_main.isMethodChecked(k);
+
+    if (m_mm.montagePass >= 2) {
+        // A later pass keeps the series, the windows and the montage size of the first.
+        if (mainUsedWindowLoaded())
+            if (QLabel* label = usedLabel(mainUsedWindow()))
+                label->clear();
+    } else {
+        if (const Flow f = reloadSeries(); f != Flow::Next)
+            return f;
+        m_stage = 8000;
+        placeWindows();
+    }
+
+    m_stage = 8100;
+    if (const Flow f = displayArea(); f != Flow::Next)
+        return f;
+
+    m_stage = 8200;
+    doEvents();
+    if (m_mm.projectLoading) {
+        m_mm.projectLoading = false;
+        mainMontageWindow().showModeless(&m_main);
+    } else {
+        captureAndMontage();
+    }
+
+    wrapUp();
+    return Flow::Wrap;
+}
+
+void CreateRun::readIncrement()
+{
+    m_stage = 500;
+    QLineEdit* box = m_main.TextIncrement;
+    try {
+        if (cdblStrict(box->text()) < 1)
+            box->setText(QStringLiteral("1"));
+    } catch (const VbError&) {
+        box->setText(QStringLiteral("10"));
+    }
+    m_stage = 550;
+    m_mm.incrementSize = cint(val(box->text()));
+}
+
+CreateRun::Flow CreateRun::reloadSeries()
+{
+    m_mm.imageCount = 0;
+    m_mm.firstFileName = m_main.textFileName->text();
+    mainMontageWindow().setCaption(QStringLiteral("Montage in focus image from ") +
+                                   m_mm.firstFileName);
+
+    m_stage = 2000;
+    SeriesSteps::hideSourceWindows(m_main);
+    SeriesSteps::closeResultWindows();
+    try {
+        if (mainMontageWindowLoaded())
+            mainMontageWindow().hide();
+    } catch (const VbError&) {
+    }
+
+    m_stage = 4000;
+    const QString completed = completeFirstName(m_main.textFileName->text(), m_mm.appFolder);
+    m_main.textFileName->setText(completed);
+    const std::optional<SeriesName> name = splitSeriesName(completed);
+    if (!name) {
+        const MessageText m = namingMessageOfCreate();
+        endWithMessage(m.text, vbCritical, m.title);
+        return Flow::Ended;
+    }
+    if (!fileExists(completed)) {
+        const MessageText m = missingFileMessage();
+        endWithMessage(m.text, vbExclamation, m.title);
+        SeriesSteps::blankRecentEntries(m_main, completed);
+        return Flow::Ended;
+    }
+
+    m_stage = 4200;
+    m_mm.seriesBase = seriesBaseOf(*name);
+
+    for (;;) {
+        m_stage = 5000;
+        ++m_mm.imageCount;
+        if (m_mm.imageCount > kMaxSeriesPictures) {
+            try {
+                const MessageText m = pictureLimitMessage();
+                msgBox(m.text, vbCritical, m.title);
+            } catch (const VbError&) {
+            }
+            m_mm.imageCount = kMaxSeriesPictures;
+            break;
+        }
+
+        m_stage = 5100;
+        const int k = m_mm.imageCount;
+        try {
+            m_mm.imageFileName = pictureFileName(*name, m_mm.seriesBase, k);
+            SeriesSteps::loadSourcePicture(k, m_mm.imageFileName);
+            SeriesSteps::restoreSourceWindow(m_main, k);
+            doEvents();
+        } catch (const ProgramEnding&) {
+            throw;
+        } catch (const VbError& e) {
+            if (e.number() == kErrInvalidPicture) {
+                // No montage from a series with a picture that cannot be read; the
+                // windows of the new series stay hidden.
+                endWithMessage(kInvalidPictureText, vbCritical, kInvalidPictureTitle);
+                return Flow::Wrap;
+            }
+            --m_mm.imageCount;
+            break;
+        } catch (const std::exception&) {
+            --m_mm.imageCount;
+            break;
+        }
+    }
+    return Flow::Next;
+}
+
+void CreateRun::wrapUp()
+{
+    m_stage = 10500;
+    if (FormUsed& used = mainUsedWindow(); QLabel* label = usedLabel(used)) {
+        const QFontMetrics fm(used.font());
+        const QString text = label->text();
+        const int textHeight = text.isEmpty()
+                                   ? fm.height()
+                                   : fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                     Qt::AlignLeft | Qt::AlignTop, text)
+                                         .height();
+        const double tpp = m_mm.twipsPerPixel;
+        used.resizeTwips(used.widthTwips(),
+                         (m_mm.frameHeight + m_mm.menuHeight + textHeight) * tpp);
+    }
+
+    m_stage = 11000;
+    SettingsFile().write(QString::fromLatin1(SettingsKeys::kFirstFile),
+                         m_main.textFileName->text().trimmed());
+    refreshWindowMenus();
+    m_main.setPropertiesString();
+    if (m_mm.prefs.autoSmooth == 1)
+        smoothMontage(&mainMontageWindow(), &mainUsedWindow(), 999, 0);
+}
+
+void CreateRun::finalStage()
+{
+    m_stage = 15000;
+    try {
+        m_main.textFileName->setText(m_mm.firstFileName);
+        setPointer(Pointer::Default);
+        mainMontagePictureBox().refresh();
+        addRecentFile(m_main.textFileName->text().trimmed());
+        m_main.activateWindow();
+        m_main.setFocus();
+    } catch (const ProgramEnding&) {
+        throw;
+    } catch (const std::exception& e) {
+        reportGeneric(e);
+    }
+}

@@ -1,0 +1,131 @@
+// "Load Image Files": finds the numbered series named in the first-file box, loads it into
+// the source windows and cascades them under the main window.
+#include "shell/formmontage.h"
+
+#include "engine/seriesname.h"
+#include "output/formpicture.h"
+#include "output/offsetmarkers.h"
+#include "output/picturewindows.h"
+#include "platform/forms/busyguard.h"
+#include "platform/forms/doevents.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/picturebox.h"
+#include "platform/forms/pointer.h"
+#include "platform/runtime/stage.h"
+#include "platform/runtime/vberror.h"
+#include "shell/fileexists.h"
+#include "shell/mainmodule.h"
+#include "shell/seriessteps.h"
+#include "shell/windowmenus.h"
+
+#include <QLineEdit>
+#include <exception>
+#include <optional>
+
+namespace {
+
+void show(const MessageText& m, int icon)
+{
+    msgBox(m.text, icon, m.title);
+}
+
+} // namespace
+
+void FormMontage::mnuLoad_Click()
+{
+    const BusyGuard busy;
+    MainModule& mm = mainModule();
+    Stage stage(QStringLiteral("mnuLoad"));
+
+    // Restores the pointer and ends the silent phase on every way out, the program's end
+    // included.
+    struct Finally
+    {
+        MainModule& mm;
+        ~Finally()
+        {
+            setPointer(Pointer::Default);
+            mm.silentLoad = false;
+        }
+    } finally{mm};
+
+    try {
+        stage = 0;
+        setPointer(Pointer::Hourglass);
+        mm.imageCount = 0;
+        if (mainMontageWindowLoaded())
+            mainMontageWindow().hide();
+        if (mainUsedWindowLoaded())
+            mainUsedWindow().hide();
+
+        stage = 200;
+        SeriesSteps::hideSourceWindows(*this);
+        SeriesSteps::closeResultWindows();
+
+        stage = 400;
+        const QString completed = completeFirstName(textFileName->text(), mm.appFolder);
+        textFileName->setText(completed);
+        const std::optional<SeriesName> name = splitSeriesName(completed);
+        if (!name) {
+            show(namingMessageOfLoad(), vbCritical);
+            return;
+        }
+        if (!fileExists(completed)) {
+            if (mm.silentLoad)
+                return;
+            show(missingFileMessage(), vbExclamation);
+            SeriesSteps::blankRecentEntries(*this, completed);
+            return;
+        }
+
+        stage = 420;
+        mm.seriesBase = seriesBaseOf(*name);
+
+        for (int k = 1;; ++k) {
+            stage = 500;
+            mm.imageCount = static_cast<std::int16_t>(k);
+            if (k > kMaxSeriesPictures) {
+                try {
+                    show(pictureLimitMessage(), vbCritical);
+                } catch (const VbError&) {
+                    // A failure here goes on with the naming of the next picture, which
+                    // the limit stops anyway.
+                }
+                mm.imageCount = kMaxSeriesPictures;
+                break;
+            }
+
+            stage = 510;
+            try {
+                mm.imageFileName = pictureFileName(*name, mm.seriesBase, k);
+                SeriesSteps::loadSourcePicture(k, mm.imageFileName);
+                SeriesSteps::restoreSourceWindow(*this, k);
+                doEvents();
+                if (isChecked(mnuAddOffsets)) {
+                    setTargetMarkersVisible(true, k, k);
+                    dockStatusStrip();
+                }
+            } catch (const ProgramEnding&) {
+                throw;
+            } catch (const std::exception&) {
+                // The first number that cannot be loaded ends the series, a gap included.
+                mm.imageCount = static_cast<std::int16_t>(k - 1);
+                break;
+            }
+        }
+
+        stage = 800;
+        const PictureBox& first = SeriesSteps::sourcePictureBox(1);
+        mm.montageWidth = static_cast<float>(first.width());
+        mm.montageHeight = static_cast<float>(first.height());
+        for (int k = 1; k <= mm.imageCount; ++k)
+            SeriesSteps::placeSourceWindow(*this, k, mm.montageWidth, mm.montageHeight);
+        SeriesSteps::restoreTargetColour();
+        refreshWindowMenus();
+    } catch (const ProgramEnding&) {
+        throw;
+    } catch (const std::exception& e) {
+        showGenericError(asVbError(e).number(), asVbError(e).description(), stage,
+                         stage.procName());
+    }
+}

@@ -1,0 +1,146 @@
+#include "shell/seriessteps.h"
+
+#include "engine/seriesname.h"
+#include "output/formpicture.h"
+#include "output/offsetmarkers.h"
+#include "output/picturewindows.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/picturebox.h"
+#include "platform/forms/shape.h"
+#include "platform/runtime/vberror.h"
+#include "platform/runtime/vbnumber.h"
+#include "platform/system/loadpicture.h"
+#include "shell/formmontage.h"
+#include "shell/mainmodule.h"
+#include "shell/settingsfile.h"
+#include "shell/settingskeys.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <array>
+#include <exception>
+
+namespace SeriesSteps {
+
+namespace {
+
+// A step that may fail is skipped; only the program's end unwinds.
+template <typename F>
+void skipOnFailure(F&& step)
+{
+    try {
+        step();
+    } catch (const VbError&) {
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+} // namespace
+
+IgnoreMarks ignoreMarks(const FormMontage& main)
+{
+    IgnoreMarks marks{};
+    for (int i = 0; i < 10; ++i)
+        marks[static_cast<std::size_t>(i)] = main.isIgnoreChecked(i);
+    return marks;
+}
+
+void setIgnoreItemVisible(FormMontage& main, int k, bool visible)
+{
+    if (k < 1 || k > 10)
+        return;
+    if (QAction* item = main.mnuignoreImage[static_cast<std::size_t>(k - 1)])
+        setMenuVisible(item, visible);
+}
+
+PictureBox& sourcePictureBox(int k)
+{
+    auto* box = pictureWindow(k).controlAs<PictureBox>(QStringLiteral("PictureFile"));
+    if (!box)
+        throw VbError(kErrSubscript);
+    return *box;
+}
+
+Shape& outerTargetCircle(int k)
+{
+    Shape* circle = sourcePictureBox(k).shape(controlArrayName(QStringLiteral("Shape1"), 0));
+    if (!circle)
+        throw VbError(kErrSubscript);
+    return *circle;
+}
+
+void hideSourceWindows(FormMontage& main)
+{
+    for (int k = 1; k < kPictureWindowSlots; ++k) {
+        skipOnFailure([&] {
+            if (pictureWindowLoaded(k))
+                pictureWindow(k).hide();
+        });
+        if (k <= 10)
+            skipOnFailure([&] { setIgnoreItemVisible(main, k, false); });
+    }
+}
+
+void closeResultWindows()
+{
+    for (int w = 0; w < kUsedWindowSlots; ++w) {
+        skipOnFailure([&] { unloadUsedWindow(w); });
+        skipOnFailure([&] { unloadMontageWindow(w); });
+    }
+    skipOnFailure([] { unloadPreviewWindow(); });
+}
+
+void loadSourcePicture(int k, const QString& fileName)
+{
+    // Decode before touching the window: a picture that cannot be read leaves it as it was.
+    const QImage picture = loadPicture(fileName);
+    FormPicture& window = pictureWindow(k);
+    window.controlAs<PictureBox>(QStringLiteral("PictureFile"))->setPicture(picture);
+    window.setCaption(sourceWindowCaption(k, fileName));
+}
+
+void restoreSourceWindow(FormMontage& main, int k)
+{
+    FormPicture& window = pictureWindow(k);
+    if (window.windowStateVb() != 0) {
+        window.showModeless(&main);
+        setIgnoreItemVisible(main, k, true);
+    }
+    window.setWindowStateVb(0);
+}
+
+void placeSourceWindow(FormMontage& main, int k, float w, float h)
+{
+    const MainModule& mm = mainModule();
+    const double tpp = mm.twipsPerPixel;
+    const int boxTop = main.textFileName->y();
+    const int boxHeight = main.textFileName->height();
+    const double left = (k - 1) * 20.0 * tpp;
+    const double top = (boxTop + boxHeight + mm.captionHeight + mm.menuHeight + 20.0 * k) * tpp;
+    const double width = (2.0 * mm.frameHeight + w) * tpp;
+    const double height = (mm.captionHeight + h + 2.0 * mm.dlgFrameHeight) * tpp;
+    FormPicture& window = pictureWindow(k);
+    window.setOuterGeometryTwips(left, top, width, height);
+    window.showModeless(&main);
+    setIgnoreItemVisible(main, k, true);
+}
+
+void blankRecentEntries(FormMontage& main, const QString& completed)
+{
+    std::array<QString, SettingsKeys::kRecentFileCount> captions;
+    for (int j = 0; j < SettingsKeys::kRecentFileCount; ++j)
+        captions[static_cast<std::size_t>(j)] = main.recentFileCaption(j);
+    const SettingsFile settings;
+    for (int j : recentEntriesToBlank(captions, completed)) {
+        main.setRecentFileCaption(j, QString());
+        settings.write(SettingsKeys::recentFileKey(j), QString());
+    }
+}
+
+void restoreTargetColour()
+{
+    const QString stored = SettingsFile().read(QString::fromLatin1(SettingsKeys::kTargetColor));
+    setTargetColor(static_cast<double>(csng(val(stored))));
+}
+
+} // namespace SeriesSteps

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/ignoremarks.h"
+
+#include <QString>
+
+class FormMontage;
+class PictureBox;
+class Shape;
+
+// The steps that "Load Image Files" and "Create Image" share: what they read from the main
+// window and what they do to the source windows.
+namespace SeriesSteps {
+
+// The ignore marks of pictures 1 to 10, and showing or hiding picture k's item (k <= 10).
+IgnoreMarks ignoreMarks(const FormMontage& main);
+void setIgnoreItemVisible(FormMontage& main, int k, bool visible);
+
+// The picture box of source window k and its outer target circle.
+PictureBox& sourcePictureBox(int k);
+Shape& outerTargetCircle(int k);
+
+// Hides source windows 1 to 30 and the ten ignore items; each step that fails is skipped.
+void hideSourceWindows(FormMontage& main);
+// Closes the extra originating-image and montage windows and the preview window; each
+// step that fails is skipped.
+void closeResultWindows();
+
+// Loads picture k of the series from a file into its source window and captions the window
+// "Image k -- path". Raises what the picture loader raises (53, 481, 7).
+void loadSourcePicture(int k, const QString& fileName);
+
+// A source window the user minimised or maximised comes back visible and normal, with its
+// ignore item; any other is set to normal without being shown.
+void restoreSourceWindow(FormMontage& main, int k);
+
+// Moves source window k to its cascade place (20 pixels right of and below window k - 1,
+// under the first-file box) with the outer size of a w x h picture, and shows it owned by the
+// main window with its ignore item.
+void placeSourceWindow(FormMontage& main, int k, float w, float h);
+
+// Blanks the recent-file entries whose caption is the completed first name, in the menu and
+// in the settings file.
+void blankRecentEntries(FormMontage& main, const QString& completed);
+
+// The colour stored under "Target color" (missing: 0) onto every target marker.
+void restoreTargetColour();
+
+} // namespace SeriesSteps
