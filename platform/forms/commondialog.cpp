@@ -1,0 +1,174 @@
+#include "platform/forms/commondialog.h"
+
+#include "platform/forms/vbcolor.h"
+#include "platform/runtime/vberror.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+CommonDialog::Hook& hook()
+{
+    static CommonDialog::Hook h;
+    return h;
+}
+
+QWidget* dialogParent(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+} // namespace
+
+void CommonDialog::setHook(Hook h)
+{
+    hook() = std::move(h);
+}
+
+QString CommonDialog::fileTitle() const
+{
+    return QFileInfo(m_fileName).fileName();
+}
+
+QStringList CommonDialog::qtNameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i];
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        if (description.isEmpty() && patterns.isEmpty())
+            continue;
+        // Qt takes the patterns from the last parentheses; the description is shown alone
+        // (HideNameFilterDetails), as the original shows it.
+        result.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                      QLatin1Char(')'));
+    }
+    return result;
+}
+
+QString CommonDialog::startFolder() const
+{
+    const QFileInfo file(m_fileName);
+    if (!m_fileName.isEmpty() && file.isAbsolute() && file.dir().exists())
+        return file.isDir() ? file.absoluteFilePath() : file.absolutePath();
+    if (!m_initDir.isEmpty()) {
+        const QFileInfo init(m_initDir);
+        if (init.isDir())
+            return init.absoluteFilePath();
+        if (init.dir().exists())
+            return init.absolutePath();
+    }
+    return QDir::currentPath();
+}
+
+CommonDialog::Request CommonDialog::request(Kind kind) const
+{
+    return Request{kind,    m_fileName, m_filter,      m_filterIndex, m_initDir,
+                   m_flags, m_color,    m_dialogTitle, m_defaultExt};
+}
+
+void CommonDialog::finish(const Request& req, const Answer& answer)
+{
+    if (!answer.accepted) {
+        if (m_cancelError)
+            throw VbError(kErrCancel);
+        return;
+    }
+    switch (req.kind) {
+    case Kind::Open:
+    case Kind::Save:
+        m_fileName = answer.fileName;
+        if (answer.filterIndex > 0)
+            m_filterIndex = answer.filterIndex;
+        break;
+    case Kind::Color:
+        m_color = answer.color & 0xFFFFFF;
+        break;
+    case Kind::Printer:
+        break;
+    }
+}
+
+CommonDialog::Answer CommonDialog::runFileDialog(const Request& req, QWidget* parent)
+{
+    QFileDialog dialog(dialogParent(parent));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const bool save = req.kind == Kind::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save && !(req.flags & cdlOFNOverwritePrompt))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!req.dialogTitle.isEmpty())
+        dialog.setWindowTitle(req.dialogTitle);
+    else
+        dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    if (!req.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(req.defaultExt);
+    const QStringList filters = qtNameFilters(req.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(req.filterIndex, 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters[index - 1]);
+    }
+    dialog.setDirectory(startFolder());
+    const QFileInfo file(req.fileName);
+    if (!req.fileName.isEmpty() && !file.isDir())
+        dialog.selectFile(file.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return Answer::cancel();
+    const int chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return Answer::file(QDir::toNativeSeparators(dialog.selectedFiles().front()),
+                        std::max(chosenFilter, 0));
+}
+
+void CommonDialog::showOpen(QWidget* parent)
+{
+    const Request req = request(Kind::Open);
+    finish(req, hook() ? hook()(req) : runFileDialog(req, parent));
+}
+
+void CommonDialog::showSave(QWidget* parent)
+{
+    const Request req = request(Kind::Save);
+    finish(req, hook() ? hook()(req) : runFileDialog(req, parent));
+}
+
+void CommonDialog::showColor(QWidget* parent)
+{
+    const Request req = request(Kind::Color);
+    Answer answer;
+    if (hook()) {
+        answer = hook()(req);
+    } else {
+        QColorDialog dialog(toQColor(m_color), dialogParent(parent));
+        dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+        if (!m_dialogTitle.isEmpty())
+            dialog.setWindowTitle(m_dialogTitle);
+        if (dialog.exec() == QDialog::Accepted)
+            answer = Answer::colour(fromQColor(dialog.selectedColor()));
+    }
+    finish(req, answer);
+}
+
+void CommonDialog::showPrinter(QWidget* parent, QPrinter* printer)
+{
+    const Request req = request(Kind::Printer);
+    Answer answer;
+    if (hook()) {
+        answer = hook()(req);
+    } else {
+        QPrinter own;
+        QPrintDialog dialog(printer ? printer : &own, dialogParent(parent));
+        if (dialog.exec() == QDialog::Accepted)
+            answer = Answer::ok();
+    }
+    finish(req, answer);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <exception>
+
+// Thrown by doEvents() once the main window has closed: a running command unwinds at its
+// next yield instead of working on windows that are going away. Event-handler wrappers
+// (runEventHandler) swallow it.
+class ProgramEnding : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "program ending"; }
+};
+
+// Lets pending window events run, as the original's yield does. Throws ProgramEnding when
+// the program is ending, before and after processing.
+void doEvents();
+
+// Set by the main window when it closes (and cleared by tests between cases).
+void setProgramEnding(bool ending);
+bool isProgramEnding();

@@ -1,0 +1,477 @@
+#include "platform/forms/form.h"
+
+#include "platform/forms/eventhandler.h"
+#include "platform/forms/picturebox.h"
+#include "platform/forms/screeninfo.h"
+#include "platform/forms/windowmetrics.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QWindow>
+#include <cmath>
+
+struct Form::ControlSnapshot
+{
+    QPointer<QWidget> widget;
+    QRect geometry;
+    QFont font;
+    bool hidden = false;
+    bool enabled = true;
+    QString text;
+    bool checked = false;
+    QString toolTip;
+};
+
+struct Form::ActionSnapshot
+{
+    QPointer<QAction> action;
+    QString text;
+    QVariant caption;
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+};
+
+namespace {
+Form::ModalHook& modalHook()
+{
+    static Form::ModalHook hook;
+    return hook;
+}
+
+// The program's window that last had the focus, for the activate rule.
+QPointer<Form>& lastActiveForm()
+{
+    static QPointer<Form> form;
+    return form;
+}
+
+QString escapeTitle(const QString& caption)
+{
+    // Qt reads "[*]" as the modified marker; a doubled one shows literally.
+    QString s = caption;
+    s.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    return s;
+}
+} // namespace
+
+Form::Form(const QString& designName, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_designName(designName)
+{
+    setObjectName(designName);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setGeometry(rect());
+}
+
+Form::~Form()
+{
+    if (lastActiveForm() == this)
+        lastActiveForm() = nullptr;
+}
+
+void Form::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    updateTitle();
+}
+
+void Form::updateTitle()
+{
+    setWindowTitle(escapeTitle(m_caption));
+}
+
+void Form::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    runEventHandler("Form_Load", [this] { formLoad(); });
+}
+
+bool Form::unload(int unloadMode)
+{
+    if (!m_loaded)
+        return true;
+    int cancel = 0;
+    runEventHandler("Form_QueryUnload", [&] { formQueryUnload(cancel, unloadMode); });
+    if (cancel != 0)
+        return false;
+    runEventHandler("Form_Unload", [&] { formUnload(cancel); });
+    if (cancel != 0)
+        return false;
+    hide();
+    m_loaded = false;
+    resetToDesignState();
+    return true;
+}
+
+void Form::finishDesign()
+{
+    m_designDone = true;
+    m_designCaption = m_caption;
+    m_designGeometry = m_geometry;
+    m_designFont = font();
+    m_designBorder = m_border;
+    m_designControls.clear();
+    for (QWidget* w : std::as_const(m_controls)) {
+        ControlSnapshot s;
+        s.widget = w;
+        s.geometry = w->geometry();
+        s.font = w->font();
+        s.hidden = w->isHidden();
+        s.enabled = w->isEnabled();
+        s.toolTip = w->toolTip();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            s.text = e->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            s.text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            s.text = b->text();
+            s.checked = b->isChecked();
+        }
+        m_designControls.push_back(s);
+        if (auto* box = qobject_cast<PictureBox*>(w))
+            box->rememberDesign();
+    }
+    m_designActions.clear();
+    const QList<QAction*> actions = findChildren<QAction*>();
+    for (QAction* a : actions) {
+        if (a->objectName().isEmpty())
+            continue;
+        m_designActions.push_back(ActionSnapshot{a, a->text(), a->property("qvCaption"),
+                                                 a->isVisible(), a->isEnabled(), a->isChecked()});
+    }
+    m_designChecks = m_checks.state();
+}
+
+void Form::resetToDesignState()
+{
+    if (m_designDone) {
+        setCaption(m_designCaption);
+        setFont(m_designFont);
+        m_border = m_designBorder;
+        for (const ControlSnapshot& s : m_designControls) {
+            QWidget* w = s.widget;
+            if (!w)
+                continue;
+            w->setFont(s.font);
+            w->setGeometry(s.geometry);
+            w->setHidden(s.hidden);
+            w->setEnabled(s.enabled);
+            w->setToolTip(s.toolTip);
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->setText(s.text);
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                l->setText(s.text);
+            else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                b->setText(s.text);
+                b->setChecked(s.checked);
+            } else if (auto* box = qobject_cast<PictureBox*>(w)) {
+                box->resetToDesign();
+            }
+        }
+        for (const ActionSnapshot& s : m_designActions) {
+            QAction* a = s.action;
+            if (!a)
+                continue;
+            a->setText(s.text);
+            a->setProperty("qvCaption", s.caption);
+            a->setVisible(s.visible);
+            a->setEnabled(s.enabled);
+            if (a->isCheckable())
+                a->setChecked(s.checked);
+        }
+        m_checks.restore(m_designChecks);
+        if (m_designGeometry.width > 0 && m_designGeometry.height > 0) {
+            m_geometry = m_designGeometry;
+            applyOuterGeometry();
+        }
+    }
+    applyDesignState();
+}
+
+void Form::setModalHook(ModalHook hook)
+{
+    modalHook() = std::move(hook);
+}
+
+void Form::showModeless(Form* owner)
+{
+    if (owner && owner != this) {
+        winId();
+        owner->winId();
+        if (windowHandle() && owner->windowHandle())
+            windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    show();
+    raise();
+}
+
+void Form::showModal(Form* owner)
+{
+    setWindowModality(Qt::ApplicationModal);
+    showModeless(owner);
+    if (modalHook()) {
+        // The hook acts as the user; the show ends when it returns.
+        ModalHook hook = modalHook();
+        hook(*this);
+    } else if (isVisible()) {
+        QEventLoop loop;
+        QMetaObject::Connection c = connect(this, &Form::hidden, &loop, &QEventLoop::quit);
+        loop.exec();
+        disconnect(c);
+    }
+    setWindowModality(Qt::NonModal);
+}
+
+int Form::windowStateVb() const
+{
+    if (isMinimized())
+        return 1;
+    if (isMaximized())
+        return 2;
+    return 0;
+}
+
+void Form::setWindowStateVb(int state)
+{
+    Qt::WindowStates s = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == 1)
+        s |= Qt::WindowMinimized;
+    else if (state == 2)
+        s |= Qt::WindowMaximized;
+    setWindowState(s);
+}
+
+void Form::setBorderStyle(BorderStyle style)
+{
+    m_border = style;
+    applyOuterGeometry();
+}
+
+int Form::borderPixels() const
+{
+    const WindowMetrics& m = windowMetrics();
+    switch (m_border) {
+    case BorderStyle::Sizable:
+        return m.frameHeight;
+    case BorderStyle::FixedDialog:
+        return m.dlgFrameHeight;
+    case BorderStyle::None:
+        return 0;
+    }
+    return 0;
+}
+
+int Form::decorationHeight() const
+{
+    // The menu bar sits inside the Qt widget, so only the title bar and frames are outside.
+    if (m_border == BorderStyle::None)
+        return 0;
+    return windowMetrics().captionHeight + 2 * borderPixels();
+}
+
+int Form::twipsToPixelsX(double twips)
+{
+    return static_cast<int>(std::nearbyint(twips / screenInfo().twipsPerPixelX));
+}
+
+int Form::twipsToPixelsY(double twips)
+{
+    return static_cast<int>(std::nearbyint(twips / screenInfo().twipsPerPixelY));
+}
+
+double Form::pixelsToTwipsX(double pixels)
+{
+    return pixels * screenInfo().twipsPerPixelX;
+}
+
+double Form::pixelsToTwipsY(double pixels)
+{
+    return pixels * screenInfo().twipsPerPixelY;
+}
+
+void Form::placeTwips(QWidget* control, double left, double top, double width, double height)
+{
+    control->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top),
+                         std::max(0, twipsToPixelsX(width)), std::max(0, twipsToPixelsY(height)));
+}
+
+void Form::setOuterGeometryTwips(double left, double top, double width, double height)
+{
+    m_geometry = TwipsRect{left, top, width, height};
+    m_requested = m_geometry;
+    ++m_requestCount;
+    applyOuterGeometry();
+}
+
+void Form::moveTwips(double left, double top)
+{
+    setOuterGeometryTwips(left, top, m_geometry.width, m_geometry.height);
+}
+
+void Form::resizeTwips(double width, double height)
+{
+    setOuterGeometryTwips(m_geometry.left, m_geometry.top, width, height);
+}
+
+void Form::setClientSizeTwips(double width, double height)
+{
+    const int menu = hasVisibleMenuBar() ? windowMetrics().menuHeight : 0;
+    const double outerW = width + pixelsToTwipsX(2 * borderPixels());
+    const double outerH = height + pixelsToTwipsY(decorationHeight() + menu);
+    setOuterGeometryTwips(m_geometry.left, m_geometry.top, outerW, outerH);
+}
+
+void Form::applyOuterGeometry()
+{
+    if (m_geometry.width <= 0 && m_geometry.height <= 0)
+        return;
+    const int w = std::max(1, twipsToPixelsX(m_geometry.width) - 2 * borderPixels());
+    const int h = std::max(1, twipsToPixelsY(m_geometry.height) - decorationHeight());
+    m_applyingGeometry = true;
+    // A top-level window's position is that of its frame.
+    move(twipsToPixelsX(m_geometry.left), twipsToPixelsY(m_geometry.top));
+    resize(w, h);
+    m_applyingGeometry = false;
+}
+
+int Form::scaleWidth() const
+{
+    return m_client->width();
+}
+
+int Form::scaleHeight() const
+{
+    return m_client->height();
+}
+
+QMenuBar* Form::menuBar()
+{
+    if (!m_menuBar) {
+        m_menuBar = new QMenuBar(this);
+        m_menuBar->setObjectName(QStringLiteral("menuBar"));
+        m_menuBar->setNativeMenuBar(false);
+        m_menuBar->installEventFilter(this);
+        layoutClient();
+    }
+    return m_menuBar;
+}
+
+bool Form::hasVisibleMenuBar() const
+{
+    if (!m_menuBar)
+        return false;
+    const QList<QAction*> actions = m_menuBar->actions();
+    return std::any_of(actions.begin(), actions.end(),
+                       [](const QAction* a) { return a->isVisible(); });
+}
+
+void Form::layoutClient()
+{
+    int top = 0;
+    if (m_menuBar) {
+        const bool visible = hasVisibleMenuBar();
+        m_menuBar->setVisible(visible);
+        if (visible) {
+            const int h = windowMetrics().menuHeight;
+            m_menuBar->setGeometry(0, 0, width(), h);
+            top = h;
+        }
+    }
+    m_client->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+void Form::registerControl(QWidget* control, const QString& name)
+{
+    control->setObjectName(name);
+    if (!m_controls.contains(control))
+        m_controls.append(control);
+}
+
+QWidget* Form::control(const QString& name) const
+{
+    for (QWidget* w : m_controls)
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+bool Form::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        if (lastActiveForm() != this) {
+            lastActiveForm() = this;
+            runEventHandler("Form_Activate", [this] { formActivate(); });
+        }
+    }
+    return QWidget::event(e);
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    // The close button or the session: the same path as an unload from code.
+    if (!m_loaded) {
+        e->accept();
+        return;
+    }
+    if (unload(e->spontaneous() ? vbFormControlMenu : vbFormCode))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void Form::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layoutClient();
+    if (!m_applyingGeometry && e->spontaneous() && m_geometry.width > 0) {
+        // The user or the window manager sized the window: the program now sees that size.
+        const int expectedW = std::max(1, twipsToPixelsX(m_geometry.width) - 2 * borderPixels());
+        const int expectedH = std::max(1, twipsToPixelsY(m_geometry.height) - decorationHeight());
+        if (width() != expectedW || height() != expectedH) {
+            m_geometry.width = pixelsToTwipsX(width() + 2 * borderPixels());
+            m_geometry.height = pixelsToTwipsY(height() + decorationHeight());
+        }
+    }
+}
+
+void Form::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    if (!m_applyingGeometry && e->spontaneous() && m_geometry.width > 0) {
+        const QPoint p = pos();
+        if (p.x() != twipsToPixelsX(m_geometry.left) || p.y() != twipsToPixelsY(m_geometry.top)) {
+            m_geometry.left = pixelsToTwipsX(p.x());
+            m_geometry.top = pixelsToTwipsY(p.y());
+        }
+    }
+}
+
+void Form::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    emit shown();
+}
+
+void Form::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (!e->spontaneous())
+        emit hidden();
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_menuBar &&
+        (e->type() == QEvent::ActionChanged || e->type() == QEvent::ActionAdded ||
+         e->type() == QEvent::ActionRemoved))
+        layoutClient();
+    return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,275 @@
+#include "platform/forms/picturebox.h"
+
+#include "platform/forms/shape.h"
+#include "platform/forms/vbcolor.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// Copies the top-left part of `from` that fits into `to`; both in the box's format.
+void copyTopLeft(const QImage& from, QImage& to)
+{
+    const int w = std::min(from.width(), to.width());
+    const int h = std::min(from.height(), to.height());
+    if (w <= 0 || h <= 0)
+        return;
+    const size_t bytes = static_cast<size_t>(w) * 3;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(to.scanLine(y), from.constScanLine(y), bytes);
+}
+
+void fillColor(QImage& image, std::int32_t vbColor)
+{
+    if (image.isNull())
+        return;
+    const std::uint8_t b = static_cast<std::uint8_t>((vbColor >> 16) & 0xFF);
+    const std::uint8_t g = static_cast<std::uint8_t>((vbColor >> 8) & 0xFF);
+    const std::uint8_t r = static_cast<std::uint8_t>(vbColor & 0xFF);
+    const int w = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        std::uint8_t* row = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            row[3 * x] = b;
+            row[3 * x + 1] = g;
+            row[3 * x + 2] = r;
+        }
+    }
+}
+} // namespace
+
+PictureBox::PictureBox(QWidget* parent, SizeMode mode)
+    : QWidget(parent), m_mode(mode), m_designMode(mode)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+}
+
+PictureBox::~PictureBox() = default;
+
+void PictureBox::setSizeMode(SizeMode mode)
+{
+    m_mode = mode;
+    if (m_mode == SizeMode::AutoSize && hasPicture())
+        resize(m_picture.size());
+}
+
+void PictureBox::syncImageSize() const
+{
+    if (m_image.size() != size())
+        resizeImage(size());
+}
+
+void PictureBox::resizeImage(QSize newSize) const
+{
+    if (newSize.width() <= 0 || newSize.height() <= 0) {
+        m_image = QImage();
+        m_cacheValid = false;
+        return;
+    }
+    // The part that stays keeps what was drawn; new area gets the back colour.
+    QImage next(newSize, kFormat);
+    fillColor(next, m_backColor);
+    if (!m_image.isNull())
+        copyTopLeft(m_image, next);
+    m_image = std::move(next);
+    m_cacheValid = false;
+}
+
+QImage& PictureBox::image()
+{
+    syncImageSize();
+    // The caller may write into it.
+    m_cacheValid = false;
+    return m_image;
+}
+
+const QImage& PictureBox::image() const
+{
+    syncImageSize();
+    return m_image;
+}
+
+void PictureBox::drawPictureAtTopLeft()
+{
+    if (!m_picture.isNull())
+        copyTopLeft(m_picture, m_image);
+}
+
+void PictureBox::setPicture(const QImage& picture)
+{
+    m_picture = picture.isNull() ? QImage() : picture.convertToFormat(kFormat);
+    if (m_mode == SizeMode::AutoSize && !m_picture.isNull())
+        resize(m_picture.size());
+    cls();
+}
+
+void PictureBox::clearPicture()
+{
+    m_picture = QImage();
+    cls();
+}
+
+void PictureBox::setImage(const QImage& img)
+{
+    const QImage converted = img.isNull() ? QImage() : img.convertToFormat(kFormat);
+    if (m_mode == SizeMode::AutoSize && !converted.isNull())
+        resize(converted.size());
+    syncImageSize();
+    fillColor(m_image, m_backColor);
+    if (!converted.isNull())
+        copyTopLeft(converted, m_image);
+    refresh();
+}
+
+void PictureBox::cls()
+{
+    syncImageSize();
+    fillColor(m_image, m_backColor);
+    drawPictureAtTopLeft();
+    refresh();
+}
+
+void PictureBox::setBackColor(std::int32_t color)
+{
+    m_backColor = color & 0xFFFFFF;
+    // As the original: a new back colour clears the box.
+    cls();
+}
+
+void PictureBox::refresh()
+{
+    m_cacheValid = false;
+    update();
+}
+
+std::int32_t PictureBox::point(int x, int y) const
+{
+    const QImage& img = image();
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
+        return -1;
+    const std::uint8_t* p = img.constScanLine(y) + 3 * x;
+    return vbRgb(p[2], p[1], p[0]);
+}
+
+Shape* PictureBox::shape(const QString& name) const
+{
+    for (Shape* s : m_shapes)
+        if (s->objectName() == name)
+            return s;
+    return nullptr;
+}
+
+void PictureBox::addShape(Shape* s)
+{
+    m_shapes.append(s);
+}
+
+void PictureBox::shapeChanged()
+{
+    update();
+}
+
+void PictureBox::rememberDesign()
+{
+    m_designBackColor = m_backColor;
+    m_designMode = m_mode;
+    for (Shape* s : std::as_const(m_shapes))
+        s->rememberDesign();
+}
+
+void PictureBox::resetToDesign()
+{
+    m_mode = m_designMode;
+    m_picture = QImage();
+    m_backColor = m_designBackColor;
+    for (Shape* s : std::as_const(m_shapes))
+        s->resetToDesign();
+    // Nothing drawn survives an unload.
+    m_image = QImage();
+    cls();
+}
+
+int PictureBox::vbButtons(Qt::MouseButtons buttons)
+{
+    int b = 0;
+    if (buttons & Qt::LeftButton)
+        b |= 1;
+    if (buttons & Qt::RightButton)
+        b |= 2;
+    if (buttons & Qt::MiddleButton)
+        b |= 4;
+    return b;
+}
+
+int PictureBox::vbShift(Qt::KeyboardModifiers modifiers)
+{
+    int s = 0;
+    if (modifiers & Qt::ShiftModifier)
+        s |= 1;
+    if (modifiers & Qt::ControlModifier)
+        s |= 2;
+    if (modifiers & Qt::AltModifier)
+        s |= 4;
+    return s;
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QImage& img = image();
+    if (!m_cacheValid) {
+        m_cache = QPixmap::fromImage(img);
+        m_cacheValid = true;
+    }
+    if (!m_cache.isNull())
+        painter.drawPixmap(0, 0, m_cache);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Shape* s : std::as_const(m_shapes)) {
+        if (!s->isVisible() || s->borderWidth() <= 0)
+            continue;
+        QPen pen(toQColor(s->borderColor()));
+        pen.setWidth(s->borderWidth());
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        // The border lies inside the shape's rectangle, as the original draws it.
+        const qreal half = s->borderWidth() / 2.0;
+        QRectF r = s->rect().adjusted(half, half, -half, -half);
+        if (s->kind() == Shape::Kind::Circle) {
+            const qreal d = std::min(r.width(), r.height());
+            r = QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
+            painter.drawEllipse(r);
+        } else if (s->kind() == Shape::Kind::Oval) {
+            painter.drawEllipse(r);
+        } else {
+            painter.drawRect(r);
+        }
+    }
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    syncImageSize();
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* e)
+{
+    emit mouseDown(vbButtons(e->button()), vbShift(e->modifiers()),
+                   static_cast<float>(e->position().x()), static_cast<float>(e->position().y()));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* e)
+{
+    emit mouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()),
+                   static_cast<float>(e->position().x()), static_cast<float>(e->position().y()));
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    emit mouseUp(vbButtons(e->button()), vbShift(e->modifiers()),
+                 static_cast<float>(e->position().x()), static_cast<float>(e->position().y()));
+}
