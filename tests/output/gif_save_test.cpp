@@ -313,3 +313,21 @@ TEST_F(GifSave, PicturesTheFormatCannotHoldAreRefused)
     EXPECT_EQ(static_cast<std::uint8_t>(wide[6]), 0xFF);
     EXPECT_EQ(static_cast<std::uint8_t>(wide[7]), 0xFF);
 }
+
+TEST_F(GifSave, SaveCutShortByTheYieldLeavesTheOldFile)
+{
+    // The program ending during the save's yield unwinds through it.
+    writeBytes(path("keep.gif"), "old");
+    GIF gif;
+    int yields = 0;
+    gif.setYield([&] {
+        if (++yields == 2)
+            throw std::runtime_error("ending");
+    });
+    const QImage tall = indexedPicture(8, 50, randomIndices(400, 256, 4));
+    EXPECT_THROW(gif.SaveGIF(tall, path("keep.gif"), false, 0), std::runtime_error);
+    EXPECT_EQ(readAll(path("keep.gif")), "old");
+    EXPECT_EQ(entries(), QStringList{"keep.gif"});
+    EXPECT_TRUE(gif.SaveGIF(tall, path("keep.gif"), false, 0)) << "no longer busy";
+    EXPECT_EQ(yields, 2 + 5);
+}
