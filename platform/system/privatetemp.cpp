@@ -124,15 +124,15 @@ QString createPrivateTempFile(const QString& prefix, const QString& suffix, QStr
 std::unique_ptr<QFile> openPrivateTempFile(const QString& prefix, const QString& suffix,
                                            QString* error)
 {
-    QString path;
-    const int fd = createExclusive(prefix, suffix, &path, error);
-    if (fd < 0)
+    const QString path = createPrivateTempFile(prefix, suffix, error);
+    if (path.isEmpty())
         return nullptr;
+    // Opened again by name (QFile forgets the name of a descriptor it adopts); nobody else can
+    // reach into the private folder in between.
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        QFile::remove(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
         fail(error, file->errorString());
+        QFile::remove(path);
         return nullptr;
     }
     return file;
