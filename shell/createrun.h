@@ -29,13 +29,13 @@ private:
 
     Flow steps(); // steps 1 to 31
     void readIncrement();
-    Flow reloadSeries();  // steps 5 to 15
-    Flow loadPictures();  // steps 12 to 15
-    void placeWindows();  // steps 16 to 20
-    Flow displayArea();   // step 21
+    Flow reloadSeries();      // steps 5 to 15
+    Flow loadPictures();      // steps 12 to 15
+    void placeWindows();      // steps 16 to 20
+    Flow displayArea();       // step 21
     void captureAndMontage(); // steps 24 to 26
-    void wrapUp();        // steps 27 to 31
-    void finalStage();    // step 32
+    void wrapUp();            // steps 27 to 31
+    void finalStage();        // step 32
 
     void endWithMessage(const QString& text, int flags, const QString& title);
     void reportGeneric(const std::exception& e);

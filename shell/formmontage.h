@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/forms/form.h"
+#include "shell/montagerunend.h"
 
 #include <QString>
 #include <array>
@@ -121,7 +122,7 @@ public:
     void mnuLoad_Click();
     void mnuOpenProject_Click();
     void mnuSave_Click();
-    void CommandGo_Click();
+    MontageRunEnd CommandGo_Click(); // also how the run ended, for the searches
     void mnuMakeMontage_Click();
     void mnuJPG_Click();
     void mnucopy_Click();

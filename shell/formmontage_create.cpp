@@ -37,11 +37,6 @@ const QString kInvalidPictureText =
     QStringLiteral("This is not a valid picture file that I can read.");
 const QString kInvalidPictureTitle = QStringLiteral("Try a different format");
 
-QLabel* usedLabel(Form& window)
-{
-    return window.controlAs<QLabel>(QStringLiteral("LabelUsed"));
-}
-
 } // namespace
 
 MontageRunEnd FormMontage::CommandGo_Click()
@@ -111,8 +106,7 @@ CreateRun::Flow CreateRun::steps()
     if (m_mm.montagePass >= 2) {
         // A later pass keeps the series, the windows and the montage size of the first.
         if (mainUsedWindowLoaded())
-            if (QLabel* label = usedLabel(mainUsedWindow()))
-                label->clear();
+            mainUsedWindow().setLabelText(QString());
     } else {
         if (const Flow f = reloadSeries(); f != Flow::Next)
             return f;
@@ -228,14 +222,15 @@ CreateRun::Flow CreateRun::reloadSeries()
 void CreateRun::wrapUp()
 {
     m_stage = 10500;
-    if (FormUsed& used = mainUsedWindow(); QLabel* label = usedLabel(used)) {
+    {
+        FormUsed& used = mainUsedWindow();
+        const QLabel* label = used.LabelUsed;
         const QFontMetrics fm(used.font());
         const QString text = label->text();
-        const int textHeight = text.isEmpty()
-                                   ? fm.height()
-                                   : fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
-                                                     Qt::AlignLeft | Qt::AlignTop, text)
-                                         .height();
+        const int textHeight = text.isEmpty() ? fm.height()
+                                              : fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                                Qt::AlignLeft | Qt::AlignTop, text)
+                                                    .height();
         const double tpp = m_mm.twipsPerPixel;
         used.resizeTwips(used.widthTwips(),
                          (m_mm.frameHeight + m_mm.menuHeight + textHeight) * tpp);
@@ -265,4 +260,9 @@ void CreateRun::finalStage()
     } catch (const std::exception& e) {
         reportGeneric(e);
     }
+}
+
+void FormMontage::mnuSmooth_Click()
+{
+    smoothMontage(&mainMontageWindow(), &mainUsedWindow(), 999, -1);
 }

@@ -107,10 +107,8 @@ void CreateRun::placeWindows()
         0, (m_mm.captionHeight + m_mm.menuHeight + m_main.textFileName->height()) * tpp,
         ((w / inc + 1) * w3 + 4.0 * m_mm.frameHeight) * tpp,
         ((h / inc + 1) * h3 + m_mm.menuHeight + 2.0 * m_mm.dlgFrameHeight) * tpp);
-    if (auto* label = used.controlAs<QLabel>(QStringLiteral("LabelUsed"))) {
-        label->move(m_mm.frameHeight, m_mm.dlgFrameHeight);
-        label->clear();
-    }
+    used.LabelUsed->move(m_mm.frameHeight, m_mm.dlgFrameHeight);
+    used.setLabelText(QString());
 
     for (int j = 1; j <= m_mm.imageCount; ++j)
         SeriesSteps::placeSourceWindow(m_main, j, w, h);

@@ -3,7 +3,9 @@
 #include "shell/formmontage.h"
 
 #include "engine/seriesname.h"
+#include "output/formmontagepicture.h"
 #include "output/formpicture.h"
+#include "output/formused.h"
 #include "output/offsetmarkers.h"
 #include "output/picturewindows.h"
 #include "platform/forms/busyguard.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-void show(const MessageText& m, int icon)
+void showMessage(const MessageText& m, int icon)
 {
     msgBox(m.text, icon, m.title);
 }
@@ -67,13 +69,13 @@ void FormMontage::mnuLoad_Click()
         textFileName->setText(completed);
         const std::optional<SeriesName> name = splitSeriesName(completed);
         if (!name) {
-            show(namingMessageOfLoad(), vbCritical);
+            showMessage(namingMessageOfLoad(), vbCritical);
             return;
         }
         if (!fileExists(completed)) {
             if (mm.silentLoad)
                 return;
-            show(missingFileMessage(), vbExclamation);
+            showMessage(missingFileMessage(), vbExclamation);
             SeriesSteps::blankRecentEntries(*this, completed);
             return;
         }
@@ -86,7 +88,7 @@ void FormMontage::mnuLoad_Click()
             mm.imageCount = static_cast<std::int16_t>(k);
             if (k > kMaxSeriesPictures) {
                 try {
-                    show(pictureLimitMessage(), vbCritical);
+                    showMessage(pictureLimitMessage(), vbCritical);
                 } catch (const VbError&) {
                     // A failure here goes on with the naming of the next picture, which
                     // the limit stops anyway.

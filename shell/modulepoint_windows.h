@@ -4,9 +4,8 @@
 
 class PictureBox;
 
-// The pixel module's procedures as the windows call them: each finds the picture boxes it
-// reads or paints (the main montage window, the source windows, the extra montage windows,
-// the preview) and hands their images to the engine's stores. Failures reach the caller's
+// The pixel module's procedures under the names the commands use, over the captures and
+// paintings of the window tables (output/pixelcapture.h). Failures reach the caller's
 // handler.
 
 // 0: the full capture (main montage into slot 100, the source pictures 1 to imageCount, with
@@ -15,7 +14,7 @@ class PictureBox;
 void LoadPixels(int mode);
 void LoadPreviewPixels();
 // Slot 100 into the main montage window's picture; the preview store into the preview
-// picture. Neither makes the window repaint.
+// picture.
 void DrawMontagePixels();
 void DrawPreviewPixels();
 

@@ -25,8 +25,7 @@ namespace SeriesSteps {
 namespace {
 
 // A step that may fail is skipped; only the program's end unwinds.
-template <typename F>
-void skipOnFailure(F&& step)
+template <typename F> void skipOnFailure(F&& step)
 {
     try {
         step();
@@ -55,18 +54,12 @@ void setIgnoreItemVisible(FormMontage& main, int k, bool visible)
 
 PictureBox& sourcePictureBox(int k)
 {
-    auto* box = pictureWindow(k).controlAs<PictureBox>(QStringLiteral("PictureFile"));
-    if (!box)
-        throw VbError(kErrSubscript);
-    return *box;
+    return *pictureWindow(k).PictureFile;
 }
 
 Shape& outerTargetCircle(int k)
 {
-    Shape* circle = sourcePictureBox(k).shape(controlArrayName(QStringLiteral("Shape1"), 0));
-    if (!circle)
-        throw VbError(kErrSubscript);
-    return *circle;
+    return *pictureWindow(k).Shape1[0];
 }
 
 void hideSourceWindows(FormMontage& main)
@@ -95,7 +88,7 @@ void loadSourcePicture(int k, const QString& fileName)
     // Decode before touching the window: a picture that cannot be read leaves it as it was.
     const QImage picture = loadPicture(fileName);
     FormPicture& window = pictureWindow(k);
-    window.controlAs<PictureBox>(QStringLiteral("PictureFile"))->setPicture(picture);
+    window.PictureFile->setPicture(picture);
     window.setCaption(sourceWindowCaption(k, fileName));
 }
 

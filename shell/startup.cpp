@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include "output/formmontagepicture.h"
+#include "output/formpicture.h"
+#include "output/formused.h"
 #include "output/offsetmarkers.h"
 #include "output/picturewindows.h"
 #include "platform/forms/msgbox.h"
