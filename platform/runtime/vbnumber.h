@@ -27,3 +27,13 @@ QString plainFormSingle(float v);
 QString signForm(std::int64_t v);
 QString signForm(double v);
 QString signFormSingle(float v);
+
+// Integer callers (Integer and Long holders) pick these instead of an ambiguous choice.
+inline QString plainForm(int v)
+{
+    return plainForm(static_cast<std::int64_t>(v));
+}
+inline QString signForm(int v)
+{
+    return signForm(static_cast<std::int64_t>(v));
+}

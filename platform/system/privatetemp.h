@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <memory>
+
+// The program's private folder for temporary files: "quorvix" under $XDG_RUNTIME_DIR, or
+// "quorvix-<uid>" under the temp folder, mode 0700 and owned by us (checked every time, never
+// followed through a link). Returns "" when no such folder can be had; *error says why.
+QString privateTempFolder(QString* error = nullptr);
+
+// Creates a new empty file (mode 0600) in the private folder, named prefix, a random part
+// that cannot be guessed, and suffix ("qvdtempabc-", ".bmp"); created exclusively, never
+// through a link. Returns its path, or "" on failure.
+QString createPrivateTempFile(const QString& prefix, const QString& suffix,
+                              QString* error = nullptr);
+
+// The same, handing back the file open for writing.
+std::unique_ptr<QFile> openPrivateTempFile(const QString& prefix, const QString& suffix,
+                                           QString* error = nullptr);
+
+// Uses another base folder instead of $XDG_RUNTIME_DIR and the temp folder ("" restores);
+// for tests.
+void setPrivateTempBaseForTests(const QString& base);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A profile (INI) file read and written by the rules of the Windows profile functions, which
+// the settings file and the project reader rely on:
+//  - section and key names match regardless of case and of the blanks around them; the first
+//    matching section is the one searched, and the first matching key in it wins;
+//  - a value loses its surrounding blanks and then one pair of enclosing quotes (" or ');
+//  - a read copies at most bufferSize - 1 characters and reports how many it copied; a missing
+//    key, section or file (or one that cannot be read) gives the default, "0" for our callers;
+//    "key=" gives the empty text;
+//  - lines starting with ";" are comments; a line without "=" is a key with an empty value;
+//  - a write creates the file, the section or the key as needed, replaces the first match and
+//    keeps every other line; it goes through a temporary file renamed into place.
+// Files are UTF-8 (a line that is not valid UTF-8 is read as Latin-1 and written back
+// unchanged); CRLF is written, CR, LF and CRLF are read.
+class ProfileFile
+{
+public:
+    // The buffer the program's readers use: 255 characters, so at most 254 are returned.
+    static constexpr int kDefaultBufferSize = 255;
+
+    struct ReadResult
+    {
+        QString value;
+        int count = 0; // characters copied, as GetPrivateProfileString returns it
+    };
+
+    explicit ProfileFile(QString path);
+
+    const QString& path() const { return m_path; }
+
+    // GetPrivateProfileString. Never fails: an unreadable file reads as missing.
+    ReadResult read(const QString& section, const QString& key,
+                    const QString& defaultValue = QStringLiteral("0"),
+                    int bufferSize = kDefaultBufferSize) const;
+    // The value alone.
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue = QStringLiteral("0"),
+                       int bufferSize = kDefaultBufferSize) const
+    {
+        return read(section, key, defaultValue, bufferSize).value;
+    }
+
+    // WritePrivateProfileString. Throws VbError 5 when the section, key or value holds CR or LF
+    // (it would break the file's lines). Returns false when the file could not be written; the
+    // old file is then left whole.
+    bool write(const QString& section, const QString& key, const QString& value) const;
+
+    // The same rules on a file's bytes, for callers and tests that hold the text themselves.
+    static ReadResult readFrom(const QByteArray& content, const QString& section,
+                               const QString& key,
+                               const QString& defaultValue = QStringLiteral("0"),
+                               int bufferSize = kDefaultBufferSize);
+    static QByteArray writeInto(const QByteArray& content, const QString& section,
+                                const QString& key, const QString& value);
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+// Handing files and web pages to the desktop, and starting programs, without a shell.
+
+// What shellOpen and startProgram would hand to the system. While a hook is set (tests), the
+// request goes to it instead and its answer is the result.
+struct ShellRequest
+{
+    enum Kind { OpenUrl, StartProgram };
+    Kind kind = OpenUrl;
+    QUrl url;              // OpenUrl
+    QString program;       // StartProgram
+    QStringList arguments; // StartProgram
+    QString workingFolder; // StartProgram (may be empty)
+};
+using ShellHook = std::function<bool(const ShellRequest&)>;
+
+// Installs the hook (an empty function removes it) and returns the previous one.
+ShellHook setShellHook(ShellHook hook);
+
+// Opens a file or a web page (http, https, mailto) with the program the desktop associates
+// with it (QDesktopServices::openUrl). Refuses, returning false and doing nothing: a missing
+// file, executables (the executable bit, an ELF or PE header, an executable type), scripts
+// (a "#!" first line), desktop launchers (.desktop) and other URL schemes. Links are judged
+// by their target. *reason, when given, receives why a request was refused.
+bool shellOpen(const QString& pathOrUrl, QString* reason = nullptr);
+
+// Starts a program with an argument list, detached, never through a shell; true when it
+// started.
+bool startProgram(const QString& program, const QStringList& arguments = {},
+                  const QString& workingFolder = QString());
+
+// The absolute, clean form of an existing path (the long name); throws VbError 53 when the
+// file does not exist and returns "" for an empty name.
+QString getLongFileName(const QString& name);
