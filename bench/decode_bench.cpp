@@ -1,6 +1,8 @@
 // Decoding the series is the floor of a montage run: capture, scoring, painting and the
 // seam score should together cost less than this. The series is ten 12-megapixel JPEGs of
 // camera-like content (texture and sensor noise, about 3 MB each), written once per run.
+#include "platform/runtime/vberror.h"
+#include "platform/system/loadpicture.h"
 #include "tests/support/seriesmaker.h"
 
 #include <QFileInfo>
@@ -54,7 +56,27 @@ void report(benchmark::State& state, const BenchSeries& s)
                            benchmark::Counter::kIsRate);
 }
 
-// Qt's decoder alone, into whatever layout it picks: the lowest a decode can cost here.
+// The program's own decode path: the bounded reader and the conversion to the 24-bit layout
+// that captures copy rows from. This is the floor the montage benchmarks compare with.
+void BM_DecodeSeries(benchmark::State& state)
+{
+    const BenchSeries& s = series();
+    for (auto _ : state) {
+        for (const QString& path : s.paths) {
+            try {
+                QImage img = loadPicture(path);
+                benchmark::DoNotOptimize(img.constBits());
+            } catch (const VbError& e) {
+                state.SkipWithError(qPrintable(e.description()));
+                return;
+            }
+        }
+    }
+    report(state, s);
+}
+BENCHMARK(BM_DecodeSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Qt's decoder alone, into whatever layout it picks: how much of the floor is the decoder.
 void BM_DecodeSeries_QImageReader(benchmark::State& state)
 {
     const BenchSeries& s = series();
