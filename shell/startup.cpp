@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/screeninfo.h"
 #include "platform/forms/windowmetrics.h"
+#include "platform/runtime/vberror.h"
 #include "platform/system/shell.h"
 #include "shell/fileexists.h"
 #include "shell/formmontage.h"
@@ -30,6 +31,17 @@ void takeWindowMetrics(MainModule& mm)
     mm.twipsPerPixel = static_cast<std::int16_t>(std::nearbyint(screenInfo().twipsPerPixelX));
 }
 
+// The absolute, clean form of a file that was found; the name as given when it has gone
+// since.
+QString longNameOf(const QString& file)
+{
+    try {
+        return getLongFileName(file);
+    } catch (const VbError&) {
+        return file;
+    }
+}
+
 // Steps C1 to C3. False when the program ends here.
 bool readCommandLine(MainModule& mm, const QStringList& args)
 {
@@ -44,7 +56,7 @@ bool readCommandLine(MainModule& mm, const QStringList& args)
         mm.commandLine = CommandLine{}; // its switches are lost with it
         return true;
     }
-    const QString longName = getLongFileName(file);
+    const QString longName = longNameOf(file);
     if (hasPictureEnding(longName))
         return true;
     // Not a picture: the desktop opens it and the program ends. Executables, scripts and
@@ -60,7 +72,7 @@ bool readCommandLine(MainModule& mm, const QStringList& args)
 void fillFirstFileBox(FormMontage& fm, const MainModule& mm, const SettingsFile& settings)
 {
     if (!mm.commandLine.file.isEmpty()) {
-        fm.textFileName->setText(getLongFileName(mm.commandLine.file));
+        fm.textFileName->setText(longNameOf(mm.commandLine.file));
         return;
     }
     int copied = 0;
