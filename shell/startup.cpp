@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include "output/formmontagepicture.h"
+#include "output/formpicture.h"
+#include "output/formused.h"
 #include "output/offsetmarkers.h"
 #include "output/picturewindows.h"
 #include "platform/forms/msgbox.h"
@@ -15,8 +18,8 @@
 #include "shell/startupseams.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <cmath>
 
 namespace {
@@ -124,15 +127,9 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
     getScreenScale();
     FormMontage& fm = formMontage();
     resizeForm(fm);
-#if __has_include("output/formused.h")
     resizeForm(mainMontageWindow());
     resizeForm(spareSourceWindow());
     resizeForm(mainUsedWindow());
-#else
-    mainMontageWindow();
-    spareSourceWindow();
-    mainUsedWindow();
-#endif
     loadPrinterChooserHidden();
     loadPreferencesWindowHidden();
 

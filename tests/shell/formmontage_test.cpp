@@ -1,3 +1,4 @@
+#include "output/formpicture.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/screeninfo.h"
 #include "shell/formmontage.h"
@@ -246,7 +247,8 @@ struct BrowseCase
 };
 
 class Browse : public MainWindow, public ::testing::WithParamInterface<BrowseCase>
-{};
+{
+};
 
 TEST_P(Browse, BoxAndIgnoreMarks)
 {

@@ -10,7 +10,7 @@ namespace {
 
 class Startup : public ShellTest
 {
-protected:
+public:
     StartupOutcome start(const QStringList& args) { return Main(args, programDir()); }
 
     QString picture(const QString& relative) { return writeFile(relative, "not decoded here"); }
@@ -189,7 +189,8 @@ struct KeyCase
 };
 
 class StoredKeys : public Startup, public ::testing::WithParamInterface<KeyCase>
-{};
+{
+};
 
 TEST_P(StoredKeys, ReadIntoTheirHolders)
 {
@@ -200,7 +201,8 @@ TEST_P(StoredKeys, ReadIntoTheirHolders)
 }
 
 const KeyCase kKeyCases[] = {
-    {"AutoSmooth", "autoSmooth", "1", [](const Startup&) { EXPECT_EQ(mainModule().prefs.autoSmooth, 1); }},
+    {"AutoSmooth", "autoSmooth", "1",
+     [](const Startup&) { EXPECT_EQ(mainModule().prefs.autoSmooth, 1); }},
     {"AutoSmoothOutOfRange", "autoSmooth", "99999",
      [](const Startup&) { EXPECT_EQ(mainModule().prefs.autoSmooth, 32767); }},
     {"EdgeFactor", "edgeFactor", "90",
@@ -238,9 +240,7 @@ const KeyCase kKeyCases[] = {
     {"RecentFileZeroIsEmpty", "recent file 3", "0",
      [](const Startup&) { EXPECT_EQ(formMontage().recentFileCaption(3), ""); }},
     {"RecentFileKeptAsStored", "recent file 0", " /p/My Shots/a&b1.jpg ",
-     [](const Startup&) {
-         EXPECT_EQ(formMontage().recentFileCaption(0), "/p/My Shots/a&b1.jpg");
-     }},
+     [](const Startup&) { EXPECT_EQ(formMontage().recentFileCaption(0), "/p/My Shots/a&b1.jpg"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredKeys, ::testing::ValuesIn(kKeyCases),
