@@ -86,7 +86,10 @@ void closeResultWindows()
 void loadSourcePicture(int k, const QString& fileName)
 {
     // Decode before touching the window: a picture that cannot be read leaves it as it was.
-    const QImage picture = loadPicture(fileName);
+    // The box keeps its pictures in blue-green-red order; converting the freshly decoded
+    // picture in place spares the box a second full-size copy.
+    QImage picture = loadPicture(fileName);
+    picture.convertTo(PictureBox::kFormat);
     FormPicture& window = pictureWindow(k);
     window.PictureFile->setPicture(picture);
     window.setCaption(sourceWindowCaption(k, fileName));

@@ -1,0 +1,262 @@
+// The series load and the montage run as the user starts them, on the offscreen platform,
+// side by side with decoding the same series alone: the run should cost at most 1.3 times
+// the decode. The series is ten 12-megapixel camera-like JPEGs, written once per run.
+//
+// Read the figures together: BM_Run_DecodeSeries is the floor, BM_Run_CreateImage the whole
+// "Create Image" at increment 10 (it reloads the series itself), BM_Run_SeriesLoad "Load Image
+// Files", BM_Run_LoadPixels0 the full capture alone, BM_Run_ChunkLoop the chunk loop alone.
+// BM_Run_CreateImagePeakMemory reports the run's peak resident memory above what the program
+// held before it, against the decoded pictures' size.
+#include "engine/chunkmontage.h"
+#include "engine/modulepoint.h"
+#include "output/picturewindows.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/picturebox.h"
+#include "platform/forms/screeninfo.h"
+#include "platform/forms/windowmetrics.h"
+#include "platform/system/loadpicture.h"
+#include "shell/formmontage.h"
+#include "shell/mainmodule.h"
+#include "shell/modulepoint_windows.h"
+#include "tests/support/seriesmaker.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kPictures = 10;
+constexpr QSize kSize{4000, 3000};
+constexpr double kDecodedBytes = double(kPictures) * kSize.width() * kSize.height() * 3;
+
+struct RunSeries
+{
+    QTemporaryDir dir;
+    QStringList paths;
+};
+
+// The program as the benchmarks drive it: an offscreen application, the design screen, a
+// private configuration folder, message boxes answered at once, a main window past start-up.
+// The windows go before the application that they need.
+struct Program
+{
+    std::unique_ptr<QApplication> app;
+    ~Program()
+    {
+        destroyPictureWindows();
+        destroyFormMontage();
+    }
+};
+
+void ensureProgram()
+{
+    static const Program program{[] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "qv_bench";
+        static char* argv[] = {name, nullptr};
+        auto a = std::make_unique<QApplication>(argc, argv);
+        static QTemporaryDir config;
+        qputenv("QUORVIX_CONFIG_DIR", config.path().toLocal8Bit());
+        setScreenInfo(ScreenInfo::designScreen());
+        setWindowMetrics(WindowMetrics::testMetrics());
+        setMsgBoxHook([](const MsgBoxRecord&) { return vbOK; });
+        MainModule& mm = mainModule();
+        const WindowMetrics& wm = windowMetrics();
+        mm.captionHeight = static_cast<std::int16_t>(wm.captionHeight);
+        mm.dlgFrameHeight = static_cast<std::int16_t>(wm.dlgFrameHeight);
+        mm.frameHeight = static_cast<std::int16_t>(wm.frameHeight);
+        mm.menuHeight = static_cast<std::int16_t>(wm.menuHeight);
+        mm.twipsPerPixel = static_cast<std::int16_t>(wm.twipsPerPixel);
+        mm.silentLoad = false;
+        mm.loadOnActivate = false;
+        FormMontage& fm = formMontage();
+        fm.setMethodChecked(0, true);
+        fm.TextIncrement->setText(QStringLiteral("10"));
+        return a;
+    }()};
+    (void)program;
+}
+
+const RunSeries& series()
+{
+    static const std::unique_ptr<RunSeries> made = [] {
+        auto s = std::make_unique<RunSeries>();
+        if (!s->dir.isValid())
+            throw std::runtime_error("no temporary folder for the benchmark series");
+        s->paths = SeriesMaker(s->dir.filePath(QStringLiteral("series")))
+                       .stem(QStringLiteral("shot"))
+                       .digits(2)
+                       .count(kPictures)
+                       .extension(QStringLiteral(".jpg"))
+                       .size(kSize)
+                       .content(SeriesMaker::Content::Photo)
+                       .write();
+        return s;
+    }();
+    return *made;
+}
+
+void reportPictures(benchmark::State& state)
+{
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["megapixels/s"] = benchmark::Counter(
+        runs * kPictures * kSize.width() * kSize.height() / 1e6, benchmark::Counter::kIsRate);
+}
+
+// Resident memory in bytes from /proc/self/status ("VmRSS" now, "VmHWM" the peak).
+double statusBytes(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    return 0;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the present resident size.
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+void BM_Run_DecodeSeries(benchmark::State& state)
+{
+    ensureProgram();
+    const RunSeries& s = series();
+    for (auto _ : state)
+        for (const QString& path : s.paths) {
+            const QImage img = loadPicture(path);
+            benchmark::DoNotOptimize(img.constBits());
+        }
+    reportPictures(state);
+}
+BENCHMARK(BM_Run_DecodeSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Run_SeriesLoad(benchmark::State& state)
+{
+    ensureProgram();
+    const RunSeries& s = series();
+    FormMontage& fm = formMontage();
+    for (auto _ : state) {
+        fm.textFileName->setText(s.paths[0]);
+        fm.mnuLoad_Click();
+        if (mainModule().imageCount != kPictures) {
+            state.SkipWithError("the series did not load");
+            return;
+        }
+    }
+    reportPictures(state);
+}
+BENCHMARK(BM_Run_SeriesLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Run_LoadPixels0(benchmark::State& state)
+{
+    ensureProgram();
+    const RunSeries& s = series();
+    FormMontage& fm = formMontage();
+    fm.textFileName->setText(s.paths[0]);
+    fm.mnuLoad_Click();
+    mainMontagePictureBox().resize(kSize);
+    for (auto _ : state)
+        LoadPixels(0);
+    reportPictures(state);
+}
+BENCHMARK(BM_Run_LoadPixels0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Run_CreateImage(benchmark::State& state)
+{
+    ensureProgram();
+    const RunSeries& s = series();
+    FormMontage& fm = formMontage();
+    for (auto _ : state) {
+        fm.textFileName->setText(s.paths[0]);
+        if (fm.CommandGo_Click() != MontageRunEnd::Completed) {
+            state.SkipWithError("the montage run did not complete");
+            return;
+        }
+    }
+    reportPictures(state);
+}
+BENCHMARK(BM_Run_CreateImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The chunk loop over the stores the last run captured, without its preview painting.
+void BM_Run_ChunkLoop(benchmark::State& state)
+{
+    ensureProgram();
+    const RunSeries& s = series();
+    FormMontage& fm = formMontage();
+    fm.textFileName->setText(s.paths[0]);
+    if (fm.CommandGo_Click() != MontageRunEnd::Completed) {
+        state.SkipWithError("the montage run did not complete");
+        return;
+    }
+    const MainModule& mm = mainModule();
+    ChunkRun run;
+    run.montageWidth = mm.montageWidth;
+    run.montageHeight = mm.montageHeight;
+    run.increment = static_cast<int>(state.range(0));
+    run.imageCount = mm.imageCount;
+    run.methodFlags = methodFlagsFor(0);
+    for (auto _ : state)
+        runChunkMontage(pixelModule(), run, {});
+    state.counters["montage megapixels/s"] =
+        benchmark::Counter(double(state.iterations()) * kSize.width() * kSize.height() / 1e6,
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Run_ChunkLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One run from a program that holds no series: its peak resident memory above the start.
+void BM_Run_CreateImagePeakMemory(benchmark::State& state)
+{
+    ensureProgram();
+    const RunSeries& s = series();
+    FormMontage& fm = formMontage();
+    double peakAbove = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        destroyPictureWindows();
+        pixelModule().sourcePixels().clear();
+        pixelModule().montagePixels().clear();
+        pixelModule().previewPixels().clear();
+        const double before = statusBytes("VmRSS");
+        const bool reset = resetPeak();
+        state.ResumeTiming();
+        fm.textFileName->setText(s.paths[0]);
+        if (fm.CommandGo_Click() != MontageRunEnd::Completed) {
+            state.SkipWithError("the montage run did not complete");
+            return;
+        }
+        state.PauseTiming();
+        if (!reset) {
+            state.SkipWithError("the kernel did not reset the peak resident memory");
+            return;
+        }
+        const double peak = statusBytes("VmHWM");
+        if (qEnvironmentVariableIsSet("QV_BENCH_VERBOSE"))
+            fprintf(stderr, "before %.0f MB, peak %.0f MB, now %.0f MB\n", before / 1e6, peak / 1e6,
+                    statusBytes("VmRSS") / 1e6);
+        peakAbove = std::max(peakAbove, peak - before);
+        state.ResumeTiming();
+    }
+    state.counters["decoded MB"] = kDecodedBytes / 1e6;
+    state.counters["run peak MB"] = peakAbove / 1e6;
+    state.counters["peak / decoded"] = peakAbove / kDecodedBytes;
+}
+BENCHMARK(BM_Run_CreateImagePeakMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+} // namespace
