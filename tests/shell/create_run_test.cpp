@@ -12,6 +12,7 @@
 #include "tests/shell/series_fixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -198,6 +199,21 @@ TEST_F(CreateRun, NamingAndMissingFileEndTheCommand)
     EXPECT_EQ(settings().read(SettingsKeys::recentFileKey(2)), QString());
     // Ended before the final stage: the box keeps the completed name.
     EXPECT_EQ(firstFileBox(), completed);
+    EXPECT_EQ(pointer(), Pointer::Default);
+}
+
+TEST_F(CreateRun, FirstFileThatCannotBeOpenedFailsAtTheCapture)
+{
+    // A folder passes the file test but opens as no picture at all: the series is empty and
+    // the capture reports it.
+    const QString folder = pathIn(QStringLiteral("pics/folder1.bmp"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(create(folder), MontageRunEnd::Failed);
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_EQ(msgBoxes->last().text,
+              QStringLiteral("error 9 (Subscript out of range) at line 8200 of CommandGo"));
+    EXPECT_EQ(mainModule().imageCount, 0);
+    EXPECT_EQ(firstFileBox(), folder);
     EXPECT_EQ(pointer(), Pointer::Default);
 }
 
@@ -391,6 +407,31 @@ TEST_F(CreateRunOffsets, WorkedExampleForTheThreeAreas)
                 r.left, (screenInfo().widthTwips() / 15 - c.size.width() - mm.frameHeight) * 15);
         }
     }
+}
+
+TEST_F(CreateRunOffsets, LaterPassWithMinimumKeepsTheFirstSize)
+{
+    const QStringList paths = series().count(3).size({640, 480}).write();
+    load(paths[0]);
+    placeMarkers();
+    chooseArea(fm().mnuActivateOffsetsMin);
+    ASSERT_EQ(create(paths[0]), MontageRunEnd::Completed);
+    ASSERT_EQ(montageBox().size(), QSize(632, 476));
+
+    // The user moves picture 2's marker between passes: the extremes follow, the size stays,
+    // and the window is placed again with that size.
+    pictureWindow(2).Shape1[0]->move(120 - 13, 50 - 13);
+    const int requests = mainMontageWindow().requestCount();
+    mainModule().montagePass = 2;
+    EXPECT_EQ(fm().CommandGo_Click(), MontageRunEnd::Completed);
+    mainModule().montagePass = 0;
+    const MainModule& mm = mainModule();
+    EXPECT_EQ(mm.maxOffsetX, 120);
+    EXPECT_EQ(QSize(int(mm.montageWidth), int(mm.montageHeight)), QSize(632, 476));
+    EXPECT_EQ(montageBox().size(), QSize(632, 476));
+    EXPECT_GT(mainMontageWindow().requestCount(), requests);
+    EXPECT_DOUBLE_EQ(mainMontageWindow().requestedGeometryTwips().left,
+                     (screenInfo().widthTwips() / 15 - 632 - mm.frameHeight) * 15);
 }
 
 TEST_F(CreateRunOffsets, CircleCentreRoundsHalvesToEven)
