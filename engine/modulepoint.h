@@ -59,6 +59,13 @@ public:
     int PointGreen(int x, int y, int picture) const noexcept { return point(1, x, y, picture); }
     int PointRed(int x, int y, int picture) const noexcept { return point(2, x, y, picture); }
 
+    // Blue, green and red of one pixel at once, each 0 outside the store as above.
+    const std::uint8_t* PointPixel(int x, int y, int picture) const noexcept
+    {
+        return picture < kFirstMontageSlot ? m_sourcePixels.pixel(x, y, picture)
+                                           : m_montagePixels.pixel(x, y, picture);
+    }
+
     const PixelStore& sourcePixels() const { return m_sourcePixels; }
     const PixelStore& montagePixels() const { return m_montagePixels; }
     const PixelStore& previewPixels() const { return m_previewPixels; }

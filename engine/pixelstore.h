@@ -55,6 +55,15 @@ public:
         return m_bytes[offset(c, x, y, slot)];
     }
 
+    // The three bytes (blue, green, red) of (x, y) in a slot, or nothing outside the store.
+    const std::uint8_t* pixel(int x, int y, int slot) const noexcept
+    {
+        if (x < 0 || y < 0 || x > m_maxX || y > m_maxY || slot < m_firstSlot || slot > m_maxSlot ||
+            !m_bytes)
+            return nullptr;
+        return m_bytes + offset(0, x, y, slot);
+    }
+
     // Offset of a byte; the arguments must lie inside the store.
     std::size_t offset(int c, int x, int y, int slot) const noexcept
     {

@@ -239,9 +239,6 @@ TEST(StoreSizing, RaisesBeforeAllocatingAndKeepsTheStore)
 TEST(StoreSizing, AllocationFailureBecomesOutOfMemory)
 {
     // Beyond what any machine can hand out, with no limit of our own in the way.
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer ends the program on a failed allocation";
-#endif
     PixelStore s(1);
     const int n = raisedNumber([&] { s.size(32768, 32768, 32767, ~std::size_t{0}); });
     EXPECT_EQ(n, kErrOutOfMemory);
