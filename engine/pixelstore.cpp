@@ -71,6 +71,30 @@ void PixelStore::size(int width, int height, int lastSlot, std::size_t byteLimit
     m_maxSlot = static_cast<std::int16_t>(lastSlot);
 }
 
+void PixelStore::extendSlots(int lastSlot, std::size_t byteLimit)
+{
+    if (!isSized())
+        throw VbError(kErrSubscript);
+    if (lastSlot <= m_maxSlot)
+        return;
+    if (lastSlot > kMaxBound)
+        throw VbError(kErrOverflow);
+    const std::size_t bytes = blockBytes() * (static_cast<std::size_t>(lastSlot - m_firstSlot) + 1);
+    if (bytes > byteLimit)
+        throw VbError(kErrOutOfMemory);
+    if (bytes <= m_capacity) {
+        std::memset(m_bytes + m_byteCount, 0, bytes - m_byteCount);
+    } else {
+        std::unique_ptr<Buffer> grown = allocate(bytes);
+        std::memcpy(grown->data, m_bytes, m_byteCount);
+        m_buffer = std::move(grown);
+        m_bytes = m_buffer->data;
+        m_capacity = bytes;
+    }
+    m_byteCount = bytes;
+    m_maxSlot = static_cast<std::int16_t>(lastSlot);
+}
+
 std::unique_ptr<PixelStore::Buffer> PixelStore::allocate(std::size_t bytes)
 {
     auto buffer = std::make_unique<Buffer>();

@@ -32,6 +32,10 @@ public:
     // the limit; a failed allocation leaves it empty.
     void size(int width, int height, int lastSlot, std::size_t byteLimit);
 
+    // Adds zeroed slots up to lastSlot, keeping the present ones and the bounds; nothing when
+    // the store already holds them. Raises VbError 9 before the first sizing and 7 as size().
+    void extendSlots(int lastSlot, std::size_t byteLimit);
+
     // Frees the buffer and returns every bound to 0.
     void clear();
 
