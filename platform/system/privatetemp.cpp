@@ -1,5 +1,8 @@
 #include "platform/system/privatetemp.h"
 
+#include "platform/runtime/random.h"
+#include "platform/runtime/vbnumber.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -124,16 +127,26 @@ QString createPrivateTempFile(const QString& prefix, const QString& suffix, QStr
 std::unique_ptr<QFile> openPrivateTempFile(const QString& prefix, const QString& suffix,
                                            QString* error)
 {
-    QString path;
-    const int fd = createExclusive(prefix, suffix, &path, error);
-    if (fd < 0)
+    const QString path = createPrivateTempFile(prefix, suffix, error);
+    if (path.isEmpty())
         return nullptr;
+    // Opened again by name (QFile forgets the name of a descriptor it adopts); nobody else can
+    // reach into the private folder in between.
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        QFile::remove(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
         fail(error, file->errorString());
+        QFile::remove(path);
         return nullptr;
     }
     return file;
+}
+
+QString createTemporaryBitmap(QString* error)
+{
+    QString letters;
+    for (int i = 0; i < 3; ++i)
+        letters.append(
+            QChar(static_cast<char16_t>(cint(97.0 + 25.0 * static_cast<double>(rnd())))));
+    return createPrivateTempFile(QStringLiteral("qvdtemp") + letters + u'-', QStringLiteral(".bmp"),
+                                 error);
 }
