@@ -3,7 +3,6 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <span>
 
@@ -68,14 +67,14 @@ public:
     }
 
     // Start of store row y of a slot; both must lie inside the store.
-    std::uint8_t* row(int y, int slot) noexcept { return m_bytes.get() + offset(0, 0, y, slot); }
+    std::uint8_t* row(int y, int slot) noexcept { return m_bytes + offset(0, 0, y, slot); }
     const std::uint8_t* row(int y, int slot) const noexcept
     {
-        return m_bytes.get() + offset(0, 0, y, slot);
+        return m_bytes + offset(0, 0, y, slot);
     }
 
-    std::span<const std::uint8_t> bytes() const { return {m_bytes.get(), m_byteCount}; }
-    std::span<std::uint8_t> bytes() { return {m_bytes.get(), m_byteCount}; }
+    std::span<const std::uint8_t> bytes() const { return {m_bytes, m_byteCount}; }
+    std::span<std::uint8_t> bytes() { return {m_bytes, m_byteCount}; }
 
     // Copies a picture into a slot's block, top-left aligned and cut at the block's right and
     // bottom edges; the rest of the block keeps what it held. A null picture copies nothing.
@@ -88,10 +87,20 @@ public:
     void paint(QImage& picture, int slot) const;
 
 private:
-    struct FreeDeleter
+    // Fresh zeroed memory: large stores come straight from the kernel in huge pages, so a
+    // first capture is not spent in page faults.
+    struct Buffer
     {
-        void operator()(std::uint8_t* p) const { std::free(p); }
+        Buffer() = default;
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        ~Buffer();
+
+        std::uint8_t* data = nullptr;
+        std::size_t bytes = 0;
+        bool mapped = false;
     };
+    static std::unique_ptr<Buffer> allocate(std::size_t bytes);
 
     void requireSlot(int slot) const;
 
@@ -99,7 +108,8 @@ private:
     std::int16_t m_maxX = 0;
     std::int16_t m_maxY = 0;
     std::int16_t m_maxSlot = 0;
-    std::unique_ptr<std::uint8_t[], FreeDeleter> m_bytes;
+    std::unique_ptr<Buffer> m_buffer;
+    std::uint8_t* m_bytes = nullptr;
     std::size_t m_byteCount = 0;
     std::size_t m_capacity = 0;
 };
