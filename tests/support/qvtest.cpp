@@ -6,6 +6,8 @@
 #include "platform/forms/pointer.h"
 #include "platform/forms/screeninfo.h"
 #include "platform/forms/windowmetrics.h"
+#include "platform/system/help.h"
+#include "platform/system/taskbar.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +42,8 @@ void QvTest::SetUp()
 
     msgBoxes.emplace();
     dialogs.emplace();
+    clock.emplace();
+    shell.emplace();
     Form::setModalHook([this](Form& form) {
         m_modalShown.append(form.designName());
         if (!m_modalActions.empty()) {
@@ -64,6 +68,8 @@ void QvTest::TearDown()
 {
     setPopupHook({});
     Form::setModalHook({});
+    shell.reset();
+    clock.reset();
     dialogs.reset();
     msgBoxes.reset();
     resetGlobals();
@@ -84,6 +90,8 @@ void QvTest::resetGlobals()
     setProgramEnding(false);
     setPointer(Pointer::Default);
     BusyGuard::resetForTests();
+    resetTaskbar();
+    resetHelpCalls();
 }
 
 void QvTest::setEnv(const char* name, const QString& value)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/forms/form.h"
+#include "platform/runtime/fakeclock.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/fakeshell.h"
 #include "tests/support/msgboxscript.h"
 #include "tests/support/userdriver.h"
 
@@ -22,6 +24,7 @@
 // - scripted message boxes (msgBoxes) and common dialogs (dialogs), recorded;
 // - modal windows answered by a queue of actions (default: the window is unloaded);
 // - popup menus recorded instead of shown;
+// - a fake clock (waits and sleeps take no real time) and a recording shell;
 // - the program's global state (ending flag, pointer, busy guard) reset before and after.
 class QvTest : public ::testing::Test
 {
@@ -53,6 +56,8 @@ protected:
 
     std::optional<MsgBoxScript> msgBoxes;
     std::optional<DialogScript> dialogs;
+    std::optional<FakeClock> clock;
+    std::optional<FakeShell> shell;
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
