@@ -285,9 +285,9 @@ TEST_F(MainWindow, HelpOpensTheShippedDocument)
 TEST_F(MainWindow, ContactOpensTheMakersPage)
 {
     ASSERT_TRUE(user().trigger("mnuContact"));
-    ASSERT_EQ(shellRequests.size(), 1);
-    EXPECT_EQ(shellRequests[0].kind, ShellRequest::OpenUrl);
-    EXPECT_EQ(shellRequests[0].url, QUrl(FormMontage::contactAddress()));
+    ASSERT_EQ(shellRequests().size(), 1);
+    EXPECT_EQ(shellRequests()[0].kind, ShellRequest::OpenUrl);
+    EXPECT_EQ(shellRequests()[0].url, QUrl(FormMontage::contactAddress()));
 }
 
 TEST_F(MainWindow, ExitClosesHelpAndEndsTheProgram)

@@ -50,7 +50,7 @@ TEST_F(Startup, ExistingPictureGoesIntoTheBoxKeepingItsCase)
     store(SettingsKeys::kFirstFile, "/stored/a1.bmp");
     ASSERT_EQ(start({file}), StartupOutcome::Running);
     EXPECT_EQ(box(), file);
-    EXPECT_TRUE(shellRequests.isEmpty());
+    EXPECT_TRUE(shellRequests().isEmpty());
 }
 
 TEST_F(Startup, PathWithBlanksInQuotes)
@@ -113,11 +113,11 @@ TEST_F(Startup, MissingFileIsReportedAndItsSwitchesLost)
 TEST_F(Startup, DocumentIsHandedToTheDesktopAndTheProgramEnds)
 {
     for (const char* relative : {"docs/notes.txt", "pics/shot1.jpeg"}) {
-        shellRequests.clear();
+        shell.emplace();
         const QString file = writeFile(QString::fromLatin1(relative), "hello");
         EXPECT_EQ(start({file}), StartupOutcome::Ended) << relative;
-        ASSERT_EQ(shellRequests.size(), 1) << relative;
-        EXPECT_EQ(shellRequests[0].url, QUrl::fromLocalFile(file));
+        ASSERT_EQ(shellRequests().size(), 1) << relative;
+        EXPECT_EQ(shellRequests()[0].url, QUrl::fromLocalFile(file));
         EXPECT_EQ(formMontageIfLoaded(), nullptr) << "no window is shown";
     }
 }
@@ -129,7 +129,7 @@ TEST_F(Startup, ExecutableOrLauncherIsNeverOpened)
     const QString launcher = writeFile("bin/app.desktop", "[Desktop Entry]\nExec=x\n");
     for (const QString& file : {script, launcher}) {
         ASSERT_EQ(start({file, "/i5"}), StartupOutcome::Running) << file.toStdString();
-        EXPECT_TRUE(shellRequests.isEmpty());
+        EXPECT_TRUE(shellRequests().isEmpty());
         EXPECT_EQ(box(), "/stored/a1.bmp");
         EXPECT_EQ(increment(), "5");
     }
