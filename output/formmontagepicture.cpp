@@ -108,8 +108,7 @@ void FormMontagePicture::connectHandlers()
             handlerSlot("mnuSmooth_Click", [this] { mnuSmooth_Click(); }));
     // The preview recaptures the stores: ignored while a run holds them.
     connect(mnuShowPreview2, &QAction::triggered, this,
-            handlerSlot("mnuShowPreview2_Click",
-                        guardedSlot([this] { mnuShowPreview2_Click(); })));
+            handlerSlot("mnuShowPreview2_Click", guardedSlot([this] { mnuShowPreview2_Click(); })));
     connect(mnuClose, &QAction::triggered, this,
             handlerSlot("mnuClose_Click", [this] { mnuClose_Click(); }));
 }

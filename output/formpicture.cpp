@@ -130,8 +130,7 @@ void FormPicture::connectHandlers()
             handlerSlot("mnuOffsetColor_Click", [this] { mnuOffsetColor_Click(); }));
     // The preview recaptures the stores: ignored while a run holds them.
     connect(mnuShowPreview, &QAction::triggered, this,
-            handlerSlot("mnuShowPreview_Click",
-                        guardedSlot([this] { mnuShowPreview_Click(); })));
+            handlerSlot("mnuShowPreview_Click", guardedSlot([this] { mnuShowPreview_Click(); })));
     connect(mnuClose, &QAction::triggered, this,
             handlerSlot("mnuClose_Click", [this] { mnuClose_Click(); }));
 }

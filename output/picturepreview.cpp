@@ -2,8 +2,8 @@
 
 #include "engine/modulepoint.h"
 #include "output/formpreview.h"
-#include "output/pixelcapture.h"
 #include "output/picturewindows.h"
+#include "output/pixelcapture.h"
 #include "platform/forms/doevents.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/picturebox.h"
@@ -26,8 +26,7 @@ void fillPreviewRow(PixelStore& preview, const PixelStore& store, int slot, int 
     const std::uint8_t* in = store.row(storeRow, slot);
     for (int x = 0; x <= preview.maxX(); ++x) {
         const int c = columns[static_cast<std::size_t>(x)];
-        std::memcpy(out + 3 * static_cast<std::size_t>(x), in + 3 * static_cast<std::size_t>(c),
-                    3);
+        std::memcpy(out + 3 * static_cast<std::size_t>(x), in + 3 * static_cast<std::size_t>(c), 3);
     }
 }
 
@@ -56,8 +55,7 @@ void finishPreview()
 
 // The command has no handler of its own in the original; a failure of the capture here
 // gets the generic message instead of ending the program.
-template <class Body>
-void runPreview(const char* procName, Body&& body)
+template <class Body> void runPreview(const char* procName, Body&& body)
 {
     Stage stage(QString::fromLatin1(procName));
     try {

@@ -17,8 +17,8 @@ struct Tables
 {
     Tables()
     {
-        mainMontage = WindowSlot<FormMontagePicture>(
-            [] { return std::make_unique<FormMontagePicture>(-1); });
+        mainMontage =
+            WindowSlot<FormMontagePicture>([] { return std::make_unique<FormMontagePicture>(-1); });
         for (int w = 0; w < kMontageWindowSlots; ++w)
             montage[static_cast<std::size_t>(w)] = WindowSlot<FormMontagePicture>(
                 [w] { return std::make_unique<FormMontagePicture>(w); });

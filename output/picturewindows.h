@@ -13,11 +13,12 @@
 // state and hides it; the object itself stays until the program ends, so a handler still on
 // the stack (a yield, a message box) never sees it deleted.
 
-class FormPicture;
-class FormMontagePicture;
-class FormUsed;
-class FormPreview;
-class FormStatus;
+// The window classes come with the tables, so a caller can use what an accessor returns.
+#include "output/formmontagepicture.h"
+#include "output/formpicture.h"
+#include "output/formpreview.h"
+#include "output/formused.h"
+#include "shell/formstatus.h"
 
 inline constexpr int kPictureWindowSlots = 31; // pictureWindows(0..30); slot 0 never has a picture
 inline constexpr int kMontageWindowSlots = 8;  // montageWindows(0..7)

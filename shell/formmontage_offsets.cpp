@@ -3,21 +3,22 @@
 
 #include "output/offsetmarkers.h"
 #include "output/picturewindows.h"
+#include "output/targetstatus.h"
 
 #include <QAction>
 
 namespace {
 
-// At most one display area is checked; clicking the checked one clears it.
-void toggleDisplayArea(FormMontage& fm, QAction* item)
+void clickDisplayArea(FormMontage& fm, int item)
 {
-    fm.setChecked(item, !fm.isChecked(item));
-    if (!fm.isChecked(item))
-        return;
-    for (QAction* other :
-         {fm.mnuActivateOffsetsMin, fm.mnuActivateOffsetsMax, fm.mnuActivateOffsetsSame})
-        if (other != item)
-            fm.setChecked(other, false);
+    QAction* const items[3] = {fm.mnuActivateOffsetsMin, fm.mnuActivateOffsetsMax,
+                               fm.mnuActivateOffsetsSame};
+    std::array<bool, 3> marks{};
+    for (std::size_t i = 0; i < 3; ++i)
+        marks[i] = fm.isChecked(items[i]);
+    toggleDisplayArea(marks, item);
+    for (std::size_t i = 0; i < 3; ++i)
+        fm.setChecked(items[i], marks[i]);
 }
 
 } // namespace
@@ -38,15 +39,15 @@ void FormMontage::mnuAddOffsets_Click()
 
 void FormMontage::mnuActivateOffsetsMin_Click()
 {
-    toggleDisplayArea(*this, mnuActivateOffsetsMin);
+    clickDisplayArea(*this, kAreaMinimum);
 }
 
 void FormMontage::mnuActivateOffsetsMax_Click()
 {
-    toggleDisplayArea(*this, mnuActivateOffsetsMax);
+    clickDisplayArea(*this, kAreaMaximum);
 }
 
 void FormMontage::mnuActivateOffsetsSame_Click()
 {
-    toggleDisplayArea(*this, mnuActivateOffsetsSame);
+    clickDisplayArea(*this, kAreaSame);
 }

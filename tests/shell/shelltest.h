@@ -23,15 +23,10 @@ protected:
         resetProgramEnd();
         resetHelpCalls();
         mainModule().appFolder = programDir() + u'/';
-        m_previousHook = setShellHook([this](const ShellRequest& r) {
-            shellRequests.append(r);
-            return true;
-        });
     }
 
     void TearDown() override
     {
-        setShellHook(m_previousHook);
         destroyPictureWindows();
         destroyFormMontage();
         resetMainModule();
@@ -45,8 +40,5 @@ protected:
         ASSERT_TRUE(settings().write(key, value));
     }
 
-    QList<ShellRequest> shellRequests;
-
-private:
-    ShellHook m_previousHook;
+    const QList<ShellRequest>& shellRequests() const { return shell->requests(); }
 };

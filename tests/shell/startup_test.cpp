@@ -1,4 +1,6 @@
+#include "output/formpicture.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/shape.h"
 #include "shell/settingskeys.h"
 #include "shell/startup.h"
 #include "tests/shell/shelltest.h"
@@ -50,7 +52,7 @@ TEST_F(Startup, ExistingPictureGoesIntoTheBoxKeepingItsCase)
     store(SettingsKeys::kFirstFile, "/stored/a1.bmp");
     ASSERT_EQ(start({file}), StartupOutcome::Running);
     EXPECT_EQ(box(), file);
-    EXPECT_TRUE(shellRequests.isEmpty());
+    EXPECT_TRUE(shellRequests().isEmpty());
 }
 
 TEST_F(Startup, PathWithBlanksInQuotes)
@@ -113,11 +115,11 @@ TEST_F(Startup, MissingFileIsReportedAndItsSwitchesLost)
 TEST_F(Startup, DocumentIsHandedToTheDesktopAndTheProgramEnds)
 {
     for (const char* relative : {"docs/notes.txt", "pics/shot1.jpeg"}) {
-        shellRequests.clear();
+        shell.emplace();
         const QString file = writeFile(QString::fromLatin1(relative), "hello");
         EXPECT_EQ(start({file}), StartupOutcome::Ended) << relative;
-        ASSERT_EQ(shellRequests.size(), 1) << relative;
-        EXPECT_EQ(shellRequests[0].url, QUrl::fromLocalFile(file));
+        ASSERT_EQ(shellRequests().size(), 1) << relative;
+        EXPECT_EQ(shellRequests()[0].url, QUrl::fromLocalFile(file));
         EXPECT_EQ(formMontageIfLoaded(), nullptr) << "no window is shown";
     }
 }
@@ -129,7 +131,7 @@ TEST_F(Startup, ExecutableOrLauncherIsNeverOpened)
     const QString launcher = writeFile("bin/app.desktop", "[Desktop Entry]\nExec=x\n");
     for (const QString& file : {script, launcher}) {
         ASSERT_EQ(start({file, "/i5"}), StartupOutcome::Running) << file.toStdString();
-        EXPECT_TRUE(shellRequests.isEmpty());
+        EXPECT_TRUE(shellRequests().isEmpty());
         EXPECT_EQ(box(), "/stored/a1.bmp");
         EXPECT_EQ(increment(), "5");
     }
@@ -242,6 +244,20 @@ const KeyCase kKeyCases[] = {
     {"RecentFileKeptAsStored", "recent file 0", " /p/My Shots/a&b1.jpg ",
      [](const Startup&) { EXPECT_EQ(formMontage().recentFileCaption(0), "/p/My Shots/a&b1.jpg"); }},
 };
+
+TEST_F(Startup, TargetColorColoursEverySourceWindow)
+{
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"255", 255}, {"16711680", 16711680}, {"16777215", 16777215}, {"-1", 16777215}};
+    for (const auto& [stored, colour] : cases) {
+        store(SettingsKeys::kTargetColor, QString::fromLatin1(stored));
+        ASSERT_EQ(start({}), StartupOutcome::Running);
+        for (int s : {0, 1, 30}) {
+            EXPECT_EQ(pictureWindow(s).Shape1[0]->borderColor(), colour) << stored << " " << s;
+            EXPECT_EQ(pictureWindow(s).Shape1[1]->borderColor(), colour) << stored << " " << s;
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredKeys, ::testing::ValuesIn(kKeyCases),
                          [](const auto& p) { return std::string(p.param.name); });
