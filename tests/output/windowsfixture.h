@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/modulepoint.h"
 #include "output/picturewindows.h"
 #include "platform/forms/busyguard.h"
 #include "platform/forms/commondialog.h"
@@ -20,9 +21,21 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+// Processes events until the condition holds, a bounded number of rounds; no sleeping.
+inline bool processEventsUntil(const std::function<bool()>& condition, int rounds = 200)
+{
+    for (int i = 0; i < rounds; ++i) {
+        if (condition())
+            return true;
+        QCoreApplication::processEvents();
+    }
+    return condition();
+}
 
 // Picture-window tests: a main window, the window tables, and the popup, message-box and
 // common-dialog hooks recording what the program asked for.
@@ -40,6 +53,7 @@ protected:
         mainModule().twipsPerPixel = 15;
         BusyGuard::resetForTests();
         setProgramEnding(false);
+        pixelModule() = ModulePoint();
         setPopupHook([this](QMenu*, const PopupRecord& r) { popups.push_back(r); });
         setMsgBoxHook([this](const MsgBoxRecord& r) {
             boxes.push_back(r);
