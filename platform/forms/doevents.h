@@ -1,14 +1,13 @@
 #pragma once
 
-#include <exception>
-
 // Thrown by doEvents() once the main window has closed: a running command unwinds at its
-// next yield instead of working on windows that are going away. Event-handler wrappers
-// (runEventHandler) swallow it.
-class ProgramEnding : public std::exception
+// next yield instead of working on windows that are going away. Deliberately not a
+// std::exception, so a command's "catch (const std::exception&)" stage handler lets it pass;
+// the event-handler wrapper (runEventHandler) ends it quietly.
+class ProgramEnding
 {
 public:
-    const char* what() const noexcept override { return "program ending"; }
+    const char* what() const noexcept { return "program ending"; }
 };
 
 // Lets pending window events run, as the original's yield does. Throws ProgramEnding when

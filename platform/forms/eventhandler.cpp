@@ -18,5 +18,7 @@ void runEventHandler(const char* name, const std::function<void()>& handler)
         qWarning("%s: out of memory", name);
     } catch (const std::exception& e) {
         qWarning("%s: unhandled failure: %s", name, e.what());
+    } catch (...) {
+        qWarning("%s: unhandled failure", name);
     }
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -210,7 +211,8 @@ void Form::showModeless(Form* owner)
             windowHandle()->setTransientParent(owner->windowHandle());
     }
     show();
-    raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
 }
 
 void Form::showModal(Form* owner)
@@ -340,16 +342,19 @@ void Form::applyOuterGeometry()
     move(twipsToPixelsX(m_geometry.left), twipsToPixelsY(m_geometry.top));
     resize(w, h);
     m_applyingGeometry = false;
+    // A hidden window gets its resize event only when shown; the client follows now.
+    layoutClient();
 }
 
 int Form::scaleWidth() const
 {
-    return m_client->width();
+    return width();
 }
 
 int Form::scaleHeight() const
 {
-    return m_client->height();
+    const int menu = hasVisibleMenuBar() ? windowMetrics().menuHeight : 0;
+    return std::max(0, height() - menu);
 }
 
 QMenuBar* Form::menuBar()

@@ -1,5 +1,8 @@
 #include "platform/forms/msgbox.h"
 
+#include "platform/runtime/stage.h"
+#include "platform/runtime/vberror.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>

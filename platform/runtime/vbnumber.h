@@ -37,3 +37,20 @@ inline QString signForm(int v)
 {
     return signForm(static_cast<std::int64_t>(v));
 }
+inline QString plainForm(unsigned v)
+{
+    return plainForm(static_cast<std::int64_t>(v));
+}
+inline QString signForm(unsigned v)
+{
+    return signForm(static_cast<std::int64_t>(v));
+}
+// A Single prints as a Single (7 digits), not as the double it would promote to.
+inline QString plainForm(float v)
+{
+    return plainFormSingle(v);
+}
+inline QString signForm(float v)
+{
+    return signFormSingle(v);
+}

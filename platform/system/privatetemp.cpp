@@ -1,5 +1,8 @@
 #include "platform/system/privatetemp.h"
 
+#include "platform/runtime/random.h"
+#include "platform/runtime/vbnumber.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -136,4 +139,14 @@ std::unique_ptr<QFile> openPrivateTempFile(const QString& prefix, const QString&
         return nullptr;
     }
     return file;
+}
+
+QString createTemporaryBitmap(QString* error)
+{
+    QString letters;
+    for (int i = 0; i < 3; ++i)
+        letters.append(
+            QChar(static_cast<char16_t>(cint(97.0 + 25.0 * static_cast<double>(rnd())))));
+    return createPrivateTempFile(QStringLiteral("qvdtemp") + letters + u'-', QStringLiteral(".bmp"),
+                                 error);
 }

@@ -19,6 +19,11 @@ QString createPrivateTempFile(const QString& prefix, const QString& suffix,
 std::unique_ptr<QFile> openPrivateTempFile(const QString& prefix, const QString& suffix,
                                            QString* error = nullptr);
 
+// The temporary bitmap of the editor hand-off and the JPEG save, created empty: "qvdtemp",
+// three lower-case letters drawn from the program's generator (letter = cint(97 + 25 * rnd()),
+// so the sequence advances as the original's does), a random part and ".bmp".
+QString createTemporaryBitmap(QString* error = nullptr);
+
 // Uses another base folder instead of $XDG_RUNTIME_DIR and the temp folder ("" restores);
 // for tests.
 void setPrivateTempBaseForTests(const QString& base);

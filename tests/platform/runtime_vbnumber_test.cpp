@@ -188,3 +188,14 @@ TEST(VbNumber, PlainAndSignPositionForms)
     EXPECT_EQ(signFormSingle(32000.0f), QStringLiteral(" 32000"));
     EXPECT_EQ(signFormSingle(-1.5f), QStringLiteral("-1.5"));
 }
+
+TEST(VbNumber, OverloadsFollowTheHolderType)
+{
+    const std::int16_t integer = -3;
+    const float single = 0.1f;
+    EXPECT_EQ(plainForm(integer), QStringLiteral("-3"));
+    EXPECT_EQ(signForm(7u), QStringLiteral(" 7"));
+    EXPECT_EQ(plainForm(single), QStringLiteral("0.1"));
+    EXPECT_EQ(signForm(single), QStringLiteral(" 0.1"));
+    EXPECT_EQ(plainForm(0.1), QStringLiteral("0.1"));
+}

@@ -1,3 +1,4 @@
+#include "platform/runtime/random.h"
 #include "platform/runtime/vberror.h"
 #include "platform/system/configfolder.h"
 #include "platform/system/desktopshortcut.h"
@@ -116,6 +117,20 @@ TEST_F(PrivateTempTest, FilesAreNewPrivateAndUnpredictable)
     ASSERT_FALSE(file->fileName().isEmpty());
     EXPECT_EQ(QFileInfo(file->fileName()).size(), 2) << file->fileName().toStdString();
     EXPECT_TRUE(createPrivateTempFile(QStringLiteral("../x"), QStringLiteral(".bmp")).isEmpty());
+}
+
+TEST_F(PrivateTempTest, TemporaryBitmapTakesItsLettersFromTheGenerator)
+{
+    // The unseeded start 0.7055475, 0.5334240, 0.5795186 gives 97 + 25 r = 114.64, 110.34 and
+    // 111.49: the letters "s", "n" and "o".
+    resetRandom();
+    const QString path = createTemporaryBitmap();
+    resetRandom();
+    ASSERT_FALSE(path.isEmpty());
+    const QString name = QFileInfo(path).fileName();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("qvdtempsno-"))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".bmp")));
+    EXPECT_EQ(QFileInfo(path).dir().path(), privateTempFolder());
 }
 
 TEST(DesktopShortcut, LauncherTextQuotesTheCommand)

@@ -1,0 +1,181 @@
+#include "platform/forms/commondialog.h"
+#include "platform/forms/msgbox.h"
+#include "platform/runtime/vberror.h"
+#include "tests/support/qvtest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+class FormsDialogs : public QvTest
+{
+};
+
+TEST_F(FormsDialogs, MessageBoxIsRecordedAndAnsweredFromTheScript)
+{
+    msgBoxes->answer(vbNo);
+    const int first = msgBox("Overwrite  the file?", vbYesNo + vbQuestion, "Careful");
+    const int second = msgBox("Done.", vbOKOnly + vbInformation, "well done!");
+
+    EXPECT_EQ(first, vbNo);
+    EXPECT_EQ(second, vbOK); // no scripted answer: the default button
+    ASSERT_EQ(msgBoxes->count(), 2);
+    const MsgBoxRecord& r = msgBoxes->records()[0];
+    EXPECT_EQ(r.text, "Overwrite  the file?");
+    EXPECT_EQ(r.flags, vbYesNo + vbQuestion);
+    EXPECT_EQ(r.buttons(), vbYesNo);
+    EXPECT_EQ(r.icon(), vbQuestion);
+    EXPECT_EQ(r.title, "Careful");
+    EXPECT_EQ(msgBoxes->last().title, "well done!");
+}
+
+TEST_F(FormsDialogs, UnscriptedBoxGetsItsDefaultButton)
+{
+    struct Case
+    {
+        int flags;
+        int expected;
+    };
+    const Case cases[] = {
+        {vbOKOnly, vbOK},
+        {vbOKCancel, vbOK},
+        {vbYesNo, vbYes},
+        {vbYesNo + vbDefaultButton2, vbNo},
+        {vbYesNoCancel + vbDefaultButton3, vbCancel},
+        {vbAbortRetryIgnore + vbDefaultButton2, vbRetry},
+        {vbRetryCancel + vbCritical, vbRetry},
+        {vbOKOnly + vbDefaultButton3, vbOK}, // no third button: the first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(msgBox("x", c.flags), c.expected) << c.flags;
+    EXPECT_EQ(msgBoxes->last().title, defaultMsgBoxTitle());
+}
+
+TEST_F(FormsDialogs, GenericErrorHasTheCriticalIconAndTheFixedTitle)
+{
+    showGenericError(53, "File not found", 9000, "commandBrowse");
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_EQ(msgBoxes->last().text, "error 53 (File not found) at line 9000 of commandBrowse");
+    EXPECT_EQ(msgBoxes->last().flags, vbCritical);
+    EXPECT_EQ(msgBoxes->last().title, "Nobody's Perfect");
+    // Negative numbers keep their sign, never a blank.
+    EXPECT_EQ(genericErrorMessage(-2147024809, "x", 10, "p"),
+              "error -2147024809 (x) at line 10 of p");
+}
+
+TEST_F(FormsDialogs, RealMessageBoxReturnsThePressedButton)
+{
+    msgBoxes.reset(); // no hook: a real QMessageBox on the offscreen screen
+    QString shownText;
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        shownTitle = box->windowTitle();
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "&No")
+                b->click();
+    });
+    EXPECT_EQ(msgBox("<b>c:\\a&b.bmp</b>", vbYesNo + vbExclamation, "t [*]"), vbNo);
+    EXPECT_EQ(shownText, "<b>c:\\a&b.bmp</b>");
+    EXPECT_EQ(shownTitle, "t [*]");
+}
+
+TEST_F(FormsDialogs, FileDialogAnswerLandsInTheKeptProperties)
+{
+    CommonDialog dialog;
+    dialog.setFilter("Picture files  (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif|All files  (*.*)|*.*|");
+    dialog.setFileName("/pics/tree1.bmp");
+    dialog.setInitDir("/pics/tree1.bmp");
+    dialog.setFlags(cdlOFNHideReadOnly);
+    dialogs->answerFile("/pics/other/leaf1.jpg", 2);
+    dialog.showOpen();
+
+    ASSERT_EQ(dialogs->count(), 1);
+    const CommonDialog::Request& r = dialogs->last();
+    EXPECT_EQ(r.kind, CommonDialog::Kind::Open);
+    EXPECT_EQ(r.fileName, "/pics/tree1.bmp");
+    EXPECT_EQ(r.initDir, "/pics/tree1.bmp");
+    EXPECT_EQ(r.flags, cdlOFNHideReadOnly);
+    EXPECT_EQ(dialog.fileName(), "/pics/other/leaf1.jpg");
+    EXPECT_EQ(dialog.fileTitle(), "leaf1.jpg");
+    EXPECT_EQ(dialog.filterIndex(), 2);
+
+    // The next command sets only what it needs; the rest is what the last one left.
+    dialog.setFlags(cdlOFNOverwritePrompt);
+    dialogs->answerFile("/out/montage.bmp");
+    dialog.showSave();
+    const CommonDialog::Request& s = dialogs->last();
+    EXPECT_EQ(s.kind, CommonDialog::Kind::Save);
+    EXPECT_EQ(s.fileName, "/pics/other/leaf1.jpg");
+    EXPECT_EQ(s.filter, dialog.filter());
+    EXPECT_EQ(s.filterIndex, 2);
+    EXPECT_EQ(dialog.filterIndex(), 2); // an answer without a filter keeps it
+    EXPECT_EQ(dialog.fileName(), "/out/montage.bmp");
+}
+
+TEST_F(FormsDialogs, CancelRaisesError32755AndChangesNothing)
+{
+    CommonDialog dialog;
+    dialog.setFileName("/pics/tree1.bmp");
+    dialog.setColor(0x0000FF);
+    dialogs->answerCancel();
+    try {
+        dialog.showOpen();
+        FAIL() << "Cancel did not raise";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), kErrCancel);
+    }
+    EXPECT_EQ(dialog.fileName(), "/pics/tree1.bmp");
+
+    dialogs->answerCancel();
+    EXPECT_THROW(dialog.showColor(), VbError);
+    EXPECT_EQ(dialog.color(), 0x0000FF);
+
+    dialog.setCancelError(false);
+    dialogs->answerCancel();
+    EXPECT_NO_THROW(dialog.showSave());
+    EXPECT_EQ(dialog.fileName(), "/pics/tree1.bmp");
+}
+
+TEST_F(FormsDialogs, ColourDialogStartsFromTheLastColour)
+{
+    CommonDialog dialog;
+    dialogs->answerColor(0x00FF00);
+    dialog.showColor();
+    EXPECT_EQ(dialog.color(), 0x00FF00);
+    dialogs->answerColor(0x123456);
+    dialog.showColor();
+    EXPECT_EQ(dialogs->last().color, 0x00FF00);
+    EXPECT_EQ(dialog.color(), 0x123456);
+}
+
+TEST_F(FormsDialogs, FilterBecomesQtNameFilters)
+{
+    const QStringList f = CommonDialog::qtNameFilters(
+        "Picture files  (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif|All files  (*.*)|*.*|");
+    ASSERT_EQ(f.size(), 2);
+    EXPECT_EQ(f[0], "Picture files  (*.bmp;*.jpg;*.gif) (*.bmp *.jpg *.gif)");
+    EXPECT_EQ(f[1], "All files  (*.*) (*.*)");
+    EXPECT_TRUE(CommonDialog::qtNameFilters("").isEmpty());
+    // A description without its pattern is dropped rather than guessed.
+    EXPECT_EQ(CommonDialog::qtNameFilters("Bitmaps|*.bmp|Odd").size(), 1);
+}
+
+TEST_F(FormsDialogs, StartFolderComesFromTheFileNameOrTheInitialFolder)
+{
+    const QString pics = pathIn("pics/x");
+    QDir().mkpath(pics);
+    CommonDialog dialog;
+    dialog.setFileName(pics + "/tree1.bmp");
+    EXPECT_EQ(dialog.startFolder(), pics);
+    dialog.setFileName("tree1.bmp");
+    dialog.setInitDir(pics);
+    EXPECT_EQ(dialog.startFolder(), pics);
+    dialog.setInitDir(pics + "/tree1.bmp"); // a file path as the initial folder
+    EXPECT_EQ(dialog.startFolder(), pics);
+}
