@@ -25,8 +25,9 @@ struct FocusContext
 // img2 with picture img's ignore mark and offset. score is always written; outX and outY are
 // written unless picture img is ignored, and also when the position falls off the picture's
 // left or bottom edge. Positions right of or above the store read as black.
-inline void gotFocusMeasure(const FocusContext& ctx, int px, int py, int originX, int originY,
-                            int& outX, int& outY, float& score, int img, int img2) noexcept
+[[gnu::always_inline]] inline void gotFocusMeasure(const FocusContext& ctx, int px, int py,
+                                                   int originX, int originY, int& outX, int& outY,
+                                                   float& score, int img, int img2) noexcept
 {
     score = kNoScore;
     if (isIgnored(ctx.ignored, img))
@@ -40,19 +41,11 @@ inline void gotFocusMeasure(const FocusContext& ctx, int px, int py, int originX
     const int method = firstMethod(ctx.methodFlags);
     if (method < 0 || !ctx.pixels)
         return;
-    const ModulePoint& m = *ctx.pixels;
-    int r = 0, g = 0, b = 0;
-    if (method <= 3) {
-        r = m.PointRed(outX, outY, img2);
-        g = m.PointGreen(outX, outY, img2);
-        b = m.PointBlue(outX, outY, img2);
-    } else if (method == 4) {
-        r = m.PointRed(outX, outY, img2);
-    } else if (method == 5) {
-        g = m.PointGreen(outX, outY, img2);
-    } else {
-        b = m.PointBlue(outX, outY, img2);
-    }
+    // One bounds test for the three channels; outside the store they read 0.
+    const std::uint8_t* p = ctx.pixels->PointPixel(outX, outY, img2);
+    const int r = p ? p[2] : 0;
+    const int g = p ? p[1] : 0;
+    const int b = p ? p[0] : 0;
     score = static_cast<float>(methodScore(method, r, g, b));
 }
 

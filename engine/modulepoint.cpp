@@ -29,7 +29,9 @@ std::size_t ModulePoint::machineMemoryBytes()
 void ModulePoint::LoadPixels(const FullCapture& in, const SizeMessageSink& showMessage)
 {
     const QSize montageSize = sizeOf(in.montagePicture);
-    m_montagePixels.size(montageSize.width(), montageSize.height(), kLastMontageSlot,
+    // Only slot 100 is made here: slots 101 to 106 read 0 until the method windows are
+    // captured, whether they exist or not, and most runs never need them.
+    m_montagePixels.size(montageSize.width(), montageSize.height(), kFirstMontageSlot,
                          m_storeByteLimit);
     m_montagePixels.capture(*in.montagePicture, kFirstMontageSlot);
 
@@ -53,6 +55,8 @@ void ModulePoint::LoadPixels(std::span<const QImage* const> methodMontages)
 {
     const std::size_t n =
         std::min<std::size_t>(methodMontages.size(), kLastMontageSlot - kFirstMontageSlot + 1);
+    if (n > 0)
+        m_montagePixels.extendSlots(kFirstMontageSlot + static_cast<int>(n) - 1, m_storeByteLimit);
     for (std::size_t w = 0; w < n; ++w)
         if (methodMontages[w])
             m_montagePixels.capture(*methodMontages[w], kFirstMontageSlot + static_cast<int>(w));

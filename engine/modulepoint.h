@@ -36,13 +36,15 @@ public:
     explicit ModulePoint(std::size_t storeByteLimit = machineMemoryBytes());
 
     // The full capture, LoadPixels(0): sizes the montage store to the montage picture and
-    // captures it into slot 100, makes the size check (each message to showMessage, which may
+    // captures it into slot 100 (slots 101 to 106 read 0 and take memory only once the method
+    // windows are captured), makes the size check (each message to showMessage, which may
     // be empty), sizes the source store to picture 1 and captures every picture. Raises
     // VbError 9 when the montage picture or picture 1 is missing or empty.
     void LoadPixels(const FullCapture& in, const SizeMessageSink& showMessage);
 
     // The capture of the method windows, LoadPixels(1): montage k of methodMontages goes into
-    // slot 100 + k (at most 7), with the bounds the last full capture set.
+    // slot 100 + k (at most 7), with the bounds the last full capture set. Raises VbError 9
+    // before any full capture.
     void LoadPixels(std::span<const QImage* const> methodMontages);
 
     // Sizes the preview store to the preview picture and captures it.
@@ -58,6 +60,13 @@ public:
     int PointBlue(int x, int y, int picture) const noexcept { return point(0, x, y, picture); }
     int PointGreen(int x, int y, int picture) const noexcept { return point(1, x, y, picture); }
     int PointRed(int x, int y, int picture) const noexcept { return point(2, x, y, picture); }
+
+    // Blue, green and red of one pixel at once, each 0 outside the store as above.
+    const std::uint8_t* PointPixel(int x, int y, int picture) const noexcept
+    {
+        return picture < kFirstMontageSlot ? m_sourcePixels.pixel(x, y, picture)
+                                           : m_montagePixels.pixel(x, y, picture);
+    }
 
     const PixelStore& sourcePixels() const { return m_sourcePixels; }
     const PixelStore& montagePixels() const { return m_montagePixels; }

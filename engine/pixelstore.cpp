@@ -3,9 +3,11 @@
 #include "platform/runtime/vberror.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -18,6 +20,17 @@ std::int16_t boundOf(long long side)
     if (bound > kMaxBound)
         throw VbError(kErrOverflow);
     return static_cast<std::int16_t>(bound);
+}
+
+// Copies n pixels of 3 bytes, swapping the first and third byte of each (RGB <-> BGR). The
+// rows never overlap; saying so lets the compiler vectorise the loop.
+void swapRedBlue(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, int n)
+{
+    for (int x = 0; x < 3 * n; x += 3) {
+        out[x] = in[x + 2];
+        out[x + 1] = in[x + 1];
+        out[x + 2] = in[x];
+    }
 }
 
 bool isRgb32Family(QImage::Format f)
@@ -44,18 +57,12 @@ void PixelStore::size(int width, int height, int lastSlot, std::size_t byteLimit
         throw VbError(kErrOutOfMemory);
 
     if (bytes <= m_capacity) {
-        std::memset(m_bytes.get(), 0, bytes);
+        std::memset(m_bytes, 0, bytes);
     } else {
         // Free first so an old and a new store are never held at once.
-        m_bytes.reset();
-        m_capacity = 0;
-        m_byteCount = 0;
-        m_maxX = m_maxY = m_maxSlot = 0;
-        // calloc hands back zeroed pages without touching them.
-        auto* p = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
-        if (!p)
-            throw VbError(kErrOutOfMemory);
-        m_bytes.reset(p);
+        clear();
+        m_buffer = allocate(bytes);
+        m_bytes = m_buffer->data;
         m_capacity = bytes;
     }
     m_byteCount = bytes;
@@ -64,9 +71,65 @@ void PixelStore::size(int width, int height, int lastSlot, std::size_t byteLimit
     m_maxSlot = static_cast<std::int16_t>(lastSlot);
 }
 
+void PixelStore::extendSlots(int lastSlot, std::size_t byteLimit)
+{
+    if (!isSized())
+        throw VbError(kErrSubscript);
+    if (lastSlot <= m_maxSlot)
+        return;
+    if (lastSlot > kMaxBound)
+        throw VbError(kErrOverflow);
+    const std::size_t bytes = blockBytes() * (static_cast<std::size_t>(lastSlot - m_firstSlot) + 1);
+    if (bytes > byteLimit)
+        throw VbError(kErrOutOfMemory);
+    if (bytes <= m_capacity) {
+        std::memset(m_bytes + m_byteCount, 0, bytes - m_byteCount);
+    } else {
+        std::unique_ptr<Buffer> grown = allocate(bytes);
+        std::memcpy(grown->data, m_bytes, m_byteCount);
+        m_buffer = std::move(grown);
+        m_bytes = m_buffer->data;
+        m_capacity = bytes;
+    }
+    m_byteCount = bytes;
+    m_maxSlot = static_cast<std::int16_t>(lastSlot);
+}
+
+std::unique_ptr<PixelStore::Buffer> PixelStore::allocate(std::size_t bytes)
+{
+    auto buffer = std::make_unique<Buffer>();
+    buffer->bytes = bytes;
+    constexpr std::size_t kMapFrom = std::size_t{4} << 20;
+    if (bytes >= kMapFrom) {
+        void* p =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw VbError(kErrOutOfMemory);
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+        buffer->data = static_cast<std::uint8_t*>(p);
+        buffer->mapped = true;
+    } else {
+        buffer->data = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+        if (!buffer->data)
+            throw VbError(kErrOutOfMemory);
+    }
+    return buffer;
+}
+
+PixelStore::Buffer::~Buffer()
+{
+    if (mapped)
+        ::munmap(data, bytes);
+    else
+        std::free(data);
+}
+
 void PixelStore::clear()
 {
-    m_bytes.reset();
+    m_buffer.reset();
+    m_bytes = nullptr;
     m_capacity = 0;
     m_byteCount = 0;
     m_maxX = m_maxY = m_maxSlot = 0;
@@ -102,11 +165,7 @@ void PixelStore::capture(const QImage& picture, int slot)
         if (sf == QImage::Format_BGR888) {
             std::memcpy(out, in, 3 * static_cast<std::size_t>(cols));
         } else if (sf == QImage::Format_RGB888) {
-            for (int x = 0; x < cols; ++x, in += 3, out += 3) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-            }
+            swapRedBlue(out, in, cols);
         } else {
             const auto* px = reinterpret_cast<const QRgb*>(in);
             for (int x = 0; x < cols; ++x, out += 3) {
@@ -138,12 +197,7 @@ void PixelStore::paint(QImage& picture, int slot) const
         if (f == QImage::Format_BGR888) {
             std::memcpy(picture.scanLine(r), in, 3 * static_cast<std::size_t>(cols));
         } else if (f == QImage::Format_RGB888) {
-            uchar* out = picture.scanLine(r);
-            for (int x = 0; x < cols; ++x, in += 3, out += 3) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-            }
+            swapRedBlue(picture.scanLine(r), in, cols);
         } else if (isRgb32Family(f)) {
             auto* out = reinterpret_cast<QRgb*>(picture.scanLine(r));
             for (int x = 0; x < cols; ++x, in += 3)

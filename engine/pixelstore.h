@@ -3,7 +3,6 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <span>
 
@@ -33,6 +32,10 @@ public:
     // the limit; a failed allocation leaves it empty.
     void size(int width, int height, int lastSlot, std::size_t byteLimit);
 
+    // Adds zeroed slots up to lastSlot, keeping the present ones and the bounds; nothing when
+    // the store already holds them. Raises VbError 9 before the first sizing and 7 as size().
+    void extendSlots(int lastSlot, std::size_t byteLimit);
+
     // Frees the buffer and returns every bound to 0.
     void clear();
 
@@ -56,6 +59,15 @@ public:
         return m_bytes[offset(c, x, y, slot)];
     }
 
+    // The three bytes (blue, green, red) of (x, y) in a slot, or nothing outside the store.
+    const std::uint8_t* pixel(int x, int y, int slot) const noexcept
+    {
+        if (x < 0 || y < 0 || x > m_maxX || y > m_maxY || slot < m_firstSlot || slot > m_maxSlot ||
+            !m_bytes)
+            return nullptr;
+        return m_bytes + offset(0, x, y, slot);
+    }
+
     // Offset of a byte; the arguments must lie inside the store.
     std::size_t offset(int c, int x, int y, int slot) const noexcept
     {
@@ -68,14 +80,14 @@ public:
     }
 
     // Start of store row y of a slot; both must lie inside the store.
-    std::uint8_t* row(int y, int slot) noexcept { return m_bytes.get() + offset(0, 0, y, slot); }
+    std::uint8_t* row(int y, int slot) noexcept { return m_bytes + offset(0, 0, y, slot); }
     const std::uint8_t* row(int y, int slot) const noexcept
     {
-        return m_bytes.get() + offset(0, 0, y, slot);
+        return m_bytes + offset(0, 0, y, slot);
     }
 
-    std::span<const std::uint8_t> bytes() const { return {m_bytes.get(), m_byteCount}; }
-    std::span<std::uint8_t> bytes() { return {m_bytes.get(), m_byteCount}; }
+    std::span<const std::uint8_t> bytes() const { return {m_bytes, m_byteCount}; }
+    std::span<std::uint8_t> bytes() { return {m_bytes, m_byteCount}; }
 
     // Copies a picture into a slot's block, top-left aligned and cut at the block's right and
     // bottom edges; the rest of the block keeps what it held. A null picture copies nothing.
@@ -88,10 +100,20 @@ public:
     void paint(QImage& picture, int slot) const;
 
 private:
-    struct FreeDeleter
+    // Fresh zeroed memory: large stores come straight from the kernel in huge pages, so a
+    // first capture is not spent in page faults.
+    struct Buffer
     {
-        void operator()(std::uint8_t* p) const { std::free(p); }
+        Buffer() = default;
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        ~Buffer();
+
+        std::uint8_t* data = nullptr;
+        std::size_t bytes = 0;
+        bool mapped = false;
     };
+    static std::unique_ptr<Buffer> allocate(std::size_t bytes);
 
     void requireSlot(int slot) const;
 
@@ -99,7 +121,8 @@ private:
     std::int16_t m_maxX = 0;
     std::int16_t m_maxY = 0;
     std::int16_t m_maxSlot = 0;
-    std::unique_ptr<std::uint8_t[], FreeDeleter> m_bytes;
+    std::unique_ptr<Buffer> m_buffer;
+    std::uint8_t* m_bytes = nullptr;
     std::size_t m_byteCount = 0;
     std::size_t m_capacity = 0;
 };

@@ -201,6 +201,32 @@ TEST(ChunkMontage, IgnoredPictureNeverWins)
     EXPECT_EQ(r.montage, r.pictures[1]);
 }
 
+TEST(ChunkMontage, IgnoredPictureOneWinsOffTheEdgeWithTheLastReportedPosition)
+{
+    // Picture 2 maps 8 columns left, so its first two chunks of each band fall off its left
+    // edge; there picture 1, though ignored, wins the tie of no-scores and is copied with the
+    // position the previous scoring call reported.
+    MontageRun r;
+    r.pictures = {textured(16, 16, 0), textured(16, 16, 30)};
+    r.w = r.h = 16;
+    r.run.increment = 4;
+    r.run.methodFlags = methodFlagsFor(0);
+    r.run.ignored[0] = true;
+    r.run.offsets.originX = 8;
+    r.go();
+    const std::vector<std::uint8_t> firstBand(r.result.winners.begin(),
+                                              r.result.winners.begin() + 4);
+    EXPECT_EQ(firstBand, (std::vector<std::uint8_t>{1, 1, 2, 2}));
+    for (int row = 12; row < 16; ++row) { // band 0: the bottom rows
+        for (int x = 0; x < 4; ++x)       // the run's first position (0, 0): picture 1 in place
+            EXPECT_EQ(r.montage.pixel(x, row), r.pictures[0].pixel(x, row));
+        for (int x = 4; x < 8; ++x) // the position (-8, 0): off picture 1, left cleared
+            EXPECT_EQ(r.montage.pixel(x, row), kCleared);
+        for (int x = 8; x < 16; ++x)
+            EXPECT_EQ(r.montage.pixel(x, row), r.pictures[1].pixel(x - 8, row));
+    }
+}
+
 TEST(ChunkMontage, PreviewRowsOf200RowsIntoThe156Preview)
 {
     MontageRun r;

@@ -239,9 +239,6 @@ TEST(StoreSizing, RaisesBeforeAllocatingAndKeepsTheStore)
 TEST(StoreSizing, AllocationFailureBecomesOutOfMemory)
 {
     // Beyond what any machine can hand out, with no limit of our own in the way.
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer ends the program on a failed allocation";
-#endif
     PixelStore s(1);
     const int n = raisedNumber([&] { s.size(32768, 32768, 32767, ~std::size_t{0}); });
     EXPECT_EQ(n, kErrOutOfMemory);
@@ -302,6 +299,27 @@ TEST(MethodCapture, FillsSlots100To106WithTheStoredBounds)
         EXPECT_EQ(m.PointBlue(3, 7, 100 + w),
                   qBlue(methods[static_cast<std::size_t>(w)].pixel(3, 0)));
     EXPECT_EQ(m.montagePixels().maxX(), 11);
+    EXPECT_EQ(m.PointBlue(3, 7, 107), 0);
+}
+
+TEST(MethodCapture, SlotsBeyondTheCapturedOnesReadZeroAndSlot100Stays)
+{
+    const QImage main = pattern(12, 8);
+    ModulePoint m;
+    const std::array<const QImage*, 1> pics{&main};
+    m.LoadPixels(FullCapture{&main, pics}, {});
+    for (int slot = 101; slot <= 106; ++slot)
+        EXPECT_EQ(m.PointRed(3, 7, slot), 0);
+    const QImage two = pattern(12, 8, QImage::Format_RGB888, 77);
+    const std::array<const QImage*, 2> methods{nullptr, &two};
+    m.LoadPixels(std::span<const QImage* const>(methods));
+    EXPECT_EQ(m.PointRed(3, 7, 100), qRed(main.pixel(3, 0)));
+    EXPECT_EQ(m.PointRed(3, 7, 101), qRed(two.pixel(3, 0)));
+    EXPECT_EQ(m.PointRed(3, 7, 102), 0);
+
+    ModulePoint fresh;
+    EXPECT_EQ(raisedNumber([&] { fresh.LoadPixels(std::span<const QImage* const>(methods)); }),
+              kErrSubscript);
 }
 
 class RoundTrip : public ::testing::TestWithParam<QImage::Format>
