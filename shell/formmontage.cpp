@@ -6,6 +6,7 @@
 #include "platform/forms/fonts.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/windowslot.h"
+#include "shell/mainmodule.h"
 
 #include <QAction>
 #include <QEvent>
@@ -67,6 +68,8 @@ void FormMontage::buildControls()
     placeTwips(textFileName, 120, 0, 7335, 375);
     setDesignFont(textFileName, QLatin1String(kSansSerif), 8.25);
     textFileName->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFFC0; }"));
+    // A first start loads the bundled sample series silently.
+    textFileName->setText(mainModule().appFolder + QStringLiteral("samples/scene1.jpg"));
     textFileName->setToolTip(QStringLiteral("Type in the path and name of the first file here, "
                                             "or use the Browse icon to the right"));
 

@@ -1,10 +1,14 @@
 #include "shell/startup.h"
 
+#include "output/formmontagepicture.h"
+#include "output/formpicture.h"
+#include "output/formused.h"
 #include "output/offsetmarkers.h"
 #include "output/picturewindows.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/screeninfo.h"
 #include "platform/forms/windowmetrics.h"
+#include "platform/runtime/vberror.h"
 #include "platform/system/shell.h"
 #include "shell/fileexists.h"
 #include "shell/formmontage.h"
@@ -14,8 +18,8 @@
 #include "shell/startupseams.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <cmath>
 
 namespace {
@@ -28,6 +32,17 @@ void takeWindowMetrics(MainModule& mm)
     mm.frameHeight = static_cast<std::int16_t>(wm.frameHeight);
     mm.menuHeight = static_cast<std::int16_t>(wm.menuHeight);
     mm.twipsPerPixel = static_cast<std::int16_t>(std::nearbyint(screenInfo().twipsPerPixelX));
+}
+
+// The absolute, clean form of a file that was found; the name as given when it has gone
+// since.
+QString longNameOf(const QString& file)
+{
+    try {
+        return getLongFileName(file);
+    } catch (const VbError&) {
+        return file;
+    }
 }
 
 // Steps C1 to C3. False when the program ends here.
@@ -44,7 +59,7 @@ bool readCommandLine(MainModule& mm, const QStringList& args)
         mm.commandLine = CommandLine{}; // its switches are lost with it
         return true;
     }
-    const QString longName = getLongFileName(file);
+    const QString longName = longNameOf(file);
     if (hasPictureEnding(longName))
         return true;
     // Not a picture: the desktop opens it and the program ends. Executables, scripts and
@@ -60,7 +75,7 @@ bool readCommandLine(MainModule& mm, const QStringList& args)
 void fillFirstFileBox(FormMontage& fm, const MainModule& mm, const SettingsFile& settings)
 {
     if (!mm.commandLine.file.isEmpty()) {
-        fm.textFileName->setText(getLongFileName(mm.commandLine.file));
+        fm.textFileName->setText(longNameOf(mm.commandLine.file));
         return;
     }
     int copied = 0;
@@ -112,15 +127,9 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
     getScreenScale();
     FormMontage& fm = formMontage();
     resizeForm(fm);
-#if __has_include("output/formused.h")
     resizeForm(mainMontageWindow());
     resizeForm(spareSourceWindow());
     resizeForm(mainUsedWindow());
-#else
-    mainMontageWindow();
-    spareSourceWindow();
-    mainUsedWindow();
-#endif
     loadPrinterChooserHidden();
     loadPreferencesWindowHidden();
 
