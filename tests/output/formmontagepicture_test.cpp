@@ -73,12 +73,12 @@ TEST_F(PreviewTest, MontagePopupOnlyOnTheRightRelease)
 {
     FormMontagePicture& m = mainMontageWindow();
     fillMontage(m, QStringLiteral("montage"), codedPicture(300, 200));
-    mouse(m.PictureFile, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {250, 150});
-    EXPECT_TRUE(popups.empty());
-    mouse(m.PictureFile, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {250, 150});
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].clientPos, QPoint(100, 100));
-    EXPECT_EQ(popups[0].menuName, QStringLiteral("mnuMenu"));
+    releaseOn(m, 1, QPointF(250, 150));
+    EXPECT_TRUE(popups().empty());
+    releaseOn(m, 2, QPointF(250, 150));
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0].clientPos, QPoint(100, 100));
+    EXPECT_EQ(popups()[0].menuName, QStringLiteral("mnuMenu"));
 }
 
 TEST_F(PreviewTest, PreviewWindowDesign)
@@ -105,7 +105,7 @@ TEST_F(PreviewTest, SourcePreviewStretchesTheWholeBlock)
         for (auto [py, pictureRow] : rows)
             EXPECT_EQ(previewAt(px, py), sx + 65536 * (pictureRow & 0xFF))
                 << "preview " << px << "," << py;
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(msgBoxes->empty());
     // The result list now names the preview.
     EXPECT_EQ(resultEntries()[1], QStringLiteral("Preview"));
 }
@@ -115,9 +115,10 @@ TEST_F(PreviewTest, SourcePreviewRepeatsTheSizeCheck)
     loadSeries(2, 640, 480);
     pictureWindow(2).PictureFile->setPicture(codedPicture(320, 240));
     pictureWindow(1).mnuShowPreview->trigger();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Image 2 has a different dimension")));
-    EXPECT_EQ(boxes[0].icon(), vbCritical);
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_TRUE(msgBoxes->records()[0].text.startsWith(
+        QStringLiteral("Image 2 has a different dimension")));
+    EXPECT_EQ(msgBoxes->records()[0].icon(), vbCritical);
     EXPECT_TRUE(previewWindowVisible());
 }
 

@@ -64,9 +64,9 @@ struct DragCase
 {
     const char* what;
     QPointF press;
-    Qt::MouseButton pressButton;
+    int pressButton; // 1 left, 2 right, 4 middle
     QPointF moveTo;
-    Qt::MouseButtons held;
+    int held; // the sum of the buttons held during the move
     bool markerShown;
     QPointF outerAfter;
 };
@@ -81,101 +81,77 @@ TEST_P(MarkerDragTable, MoveAndRelease)
     FormPicture& f = markedPicture(1);
     f.Shape1[0]->setVisible(c.markerShown);
     f.Shape1[1]->setVisible(c.markerShown);
-    mouse(f.PictureFile, QEvent::MouseButtonPress, c.pressButton, c.pressButton, c.press);
-    mouse(f.PictureFile, QEvent::MouseMove, Qt::NoButton, c.held, c.moveTo);
+    pressOn(f, c.pressButton, c.press);
+    moveOn(f, c.held, c.moveTo);
     EXPECT_EQ(f.Shape1[0]->rect().topLeft(), c.outerAfter) << c.what;
     // The circles stay concentric and keep their sizes.
     EXPECT_EQ(f.Shape1[1]->rect().topLeft(), c.outerAfter + QPointF(8, 8)) << c.what;
     EXPECT_EQ(f.Shape1[0]->rect().size(), QSizeF(26, 26)) << c.what;
     EXPECT_EQ(f.Shape1[0]->isVisible(), c.markerShown) << c.what;
-    mouse(f.PictureFile, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c.moveTo);
+    releaseOn(f, 1, c.moveTo);
     EXPECT_EQ(mainModule().dragX, kNoDrag) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MarkerDragTable,
-    ::testing::Values(DragCase{"left press on the outer circle, 10 right 5 down",
-                               {113, 73},
-                               Qt::LeftButton,
-                               {123, 78},
-                               Qt::LeftButton,
-                               true,
-                               {110, 65}},
-                      DragCase{"press 20 px left of the outer circle",
-                               {80, 73},
-                               Qt::LeftButton,
-                               {90, 78},
-                               Qt::LeftButton,
-                               true,
-                               {100, 60}},
-                      DragCase{"right button held too",
-                               {113, 73},
-                               Qt::LeftButton,
-                               {123, 78},
-                               Qt::LeftButton | Qt::RightButton,
-                               true,
-                               {100, 60}},
-                      DragCase{"right press arms, but only the left button drags",
-                               {113, 73},
-                               Qt::RightButton,
-                               {123, 78},
-                               Qt::RightButton,
-                               true,
-                               {100, 60}},
-                      DragCase{"hidden marker moves too",
-                               {113, 73},
-                               Qt::LeftButton,
-                               {93, 83},
-                               Qt::LeftButton,
-                               false,
-                               {80, 70}},
-                      DragCase{"dragged off the picture",
-                               {113, 73},
-                               Qt::LeftButton,
-                               {-100, -50},
-                               Qt::LeftButton,
-                               true,
-                               {-113, -63}}));
+    ::testing::Values(
+        DragCase{"left press on the outer circle, 10 right 5 down",
+                 {113, 73},
+                 1,
+                 {123, 78},
+                 1,
+                 true,
+                 {110, 65}},
+        DragCase{"press 20 px left of the outer circle", {80, 73}, 1, {90, 78}, 1, true, {100, 60}},
+        DragCase{"right button held too", {113, 73}, 1, {123, 78}, 3, true, {100, 60}},
+        DragCase{"right press arms, but only the left button drags",
+                 {113, 73},
+                 2,
+                 {123, 78},
+                 2,
+                 true,
+                 {100, 60}},
+        DragCase{"hidden marker moves too", {113, 73}, 1, {93, 83}, 1, false, {80, 70}},
+        DragCase{"dragged off the picture", {113, 73}, 1, {-100, -50}, 1, true, {-113, -63}}));
 
 TEST_F(FormPictureTest, AnyReleaseEndsTheDrag)
 {
     FormPicture& f = markedPicture(1);
-    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        mouse(f.PictureFile, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton,
-              {f.targetCentreX(), f.targetCentreY()});
+    for (int b : {1, 2, 4}) {
+        pressOn(f, 1, QPointF(f.targetCentreX(), f.targetCentreY()));
         EXPECT_NE(mainModule().dragX, kNoDrag);
-        mouse(f.PictureFile, QEvent::MouseButtonRelease, b, Qt::NoButton, {0, 0});
+        releaseOn(f, b, QPointF(0, 0));
         EXPECT_EQ(mainModule().dragX, kNoDrag);
     }
     // After the release a left-button move drags nothing.
-    mouse(f.PictureFile, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {150, 100});
+    moveOn(f, 1, QPointF(150, 100));
     EXPECT_EQ(f.Shape1[0]->rect().topLeft(), QPointF(100, 60));
 }
 
 TEST_F(FormPictureTest, AMoveArrivingDuringTheYieldsIsNotAppliedOnTop)
 {
     FormPicture& f = markedPicture(1);
-    mouse(f.PictureFile, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {113, 73});
+    pressOn(f, 1, QPointF(113, 73));
     // This move is waiting in the queue when the next one yields.
     postMove(f.PictureFile, Qt::LeftButton, {133, 83});
-    mouse(f.PictureFile, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {123, 78});
+    moveOn(f, 1, QPointF(123, 78));
     EXPECT_EQ(f.Shape1[0]->rect().topLeft(), QPointF(110, 65));
     EXPECT_EQ(mainModule().dragX, 123);
     EXPECT_EQ(mainModule().dragY, 78);
     // The next move catches up with the pointer.
-    mouse(f.PictureFile, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {133, 83});
+    moveOn(f, 1, QPointF(133, 83));
     EXPECT_EQ(f.Shape1[0]->rect().topLeft(), QPointF(120, 70));
 }
 
 TEST_F(FormPictureTest, AReleaseDuringTheYieldsKeepsTheDragEnded)
 {
     FormPicture& f = markedPicture(1);
-    mouse(f.PictureFile, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {113, 73});
+    pressOn(f, 1, QPointF(113, 73));
     QCoreApplication::postEvent(f.PictureFile,
                                 new QMouseEvent(QEvent::MouseButtonRelease, QPointF(123, 78),
                                                 f.PictureFile->mapToGlobal(QPointF(123, 78)),
                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-    mouse(f.PictureFile, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {123, 78});
+    moveOn(f, 1, QPointF(123, 78));
     EXPECT_EQ(f.Shape1[0]->rect().topLeft(), QPointF(110, 65));
     EXPECT_EQ(mainModule().dragX, kNoDrag);
 }
@@ -184,34 +160,34 @@ TEST_F(FormPictureTest, DragRefreshesTheStatusStrip)
 {
     FormPicture& f = markedPicture(1);
     formMontage().mnuAddOffsets_Click();
-    mouse(f.PictureFile, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {113, 73});
-    mouse(f.PictureFile, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {123, 78});
-    mouse(f.PictureFile, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {123, 78});
+    pressOn(f, 1, QPointF(113, 73));
+    moveOn(f, 1, QPointF(123, 78));
+    releaseOn(f, 1, QPointF(123, 78));
     EXPECT_EQ(statusStrip().statusText(), QStringLiteral("     Image 1 = 123 , 78"));
 }
 
 TEST_F(FormPictureTest, PopupOnlyOnTheRightReleaseAtTheFixedPoint)
 {
     FormPicture& f = markedPicture(1);
-    mouse(f.PictureFile, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {150, 120});
-    mouse(f.PictureFile, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {150, 120});
-    mouse(f.PictureFile, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {150, 120});
-    EXPECT_TRUE(popups.empty());
-    mouse(f.PictureFile, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {113, 73});
-    mouse(f.PictureFile, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {10, 140});
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].menuName, QStringLiteral("mnuMenu"));
-    EXPECT_EQ(popups[0].clientPos, QPoint(100, 100));
+    pressOn(f, 1, QPointF(150, 120));
+    releaseOn(f, 1, QPointF(150, 120));
+    pressOn(f, 2, QPointF(150, 120));
+    EXPECT_TRUE(popups().empty());
+    pressOn(f, 1, QPointF(113, 73));
+    releaseOn(f, 2, QPointF(10, 140));
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0].menuName, QStringLiteral("mnuMenu"));
+    EXPECT_EQ(popups()[0].clientPos, QPoint(100, 100));
     EXPECT_EQ(mainModule().dragX, kNoDrag);
 }
 
 TEST_F(FormPictureTest, ColourCommandOkColoursAllWindows)
 {
     setTargetColor(0x00FF00);
-    answers.push_back(CommonDialog::Answer::colour(255));
+    dialogs->answerColor(255);
     pictureWindow(4).mnuOffsetColor->trigger();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].kind, CommonDialog::Kind::Color);
+    ASSERT_EQ(dialogs->count(), 1);
+    EXPECT_EQ(dialogs->requests()[0].kind, CommonDialog::Kind::Color);
     for (int s = 0; s < kPictureWindowSlots; ++s) {
         EXPECT_EQ(pictureWindow(s).Shape1[0]->borderColor(), 255) << s;
         EXPECT_EQ(pictureWindow(s).Shape1[1]->borderColor(), 255) << s;
@@ -221,11 +197,12 @@ TEST_F(FormPictureTest, ColourCommandOkColoursAllWindows)
 TEST_F(FormPictureTest, ColourCommandCancelChangesNothing)
 {
     setTargetColor(0x00FF00);
-    pictureWindow(4).mnuOffsetColor->trigger(); // no answer queued: Cancel
-    ASSERT_EQ(requests.size(), 1u);
+    dialogs->answerCancel();
+    pictureWindow(4).mnuOffsetColor->trigger();
+    ASSERT_EQ(dialogs->count(), 1);
     for (int s = 0; s < kPictureWindowSlots; ++s)
         EXPECT_EQ(pictureWindow(s).Shape1[0]->borderColor(), 0x00FF00) << s;
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(msgBoxes->empty());
 }
 
 TEST_F(FormPictureTest, SetTargetColorCreatesEverySlotAndWraps)

@@ -15,59 +15,31 @@
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 #include "shell/windowmenus.h"
+#include "tests/support/qvtest.h"
+#include "tests/support/userdriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-// Processes events until the condition holds, a bounded number of rounds; no sleeping.
-inline bool processEventsUntil(const std::function<bool()>& condition, int rounds = 200)
-{
-    for (int i = 0; i < rounds; ++i) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents();
-    }
-    return condition();
-}
-
-// Picture-window tests: a main window, the window tables, and the popup, message-box and
-// common-dialog hooks recording what the program asked for.
-class WindowsTest : public ::testing::Test
+// Picture-window tests on the harness: a main window, the window tables, the pixel module
+// emptied, and scripted boxes, dialogs and popups.
+class WindowsTest : public QvTest
 {
 protected:
     void SetUp() override
     {
-        m_config = std::make_unique<QTemporaryDir>();
-        qputenv("QUORVIX_CONFIG_DIR", m_config->path().toUtf8());
-        setScreenInfo(ScreenInfo::designScreen());
-        setWindowMetrics(WindowMetrics::testMetrics());
+        QvTest::SetUp();
         resetMainModule();
         mainModule().dlgFrameHeight = 3;
         mainModule().twipsPerPixel = 15;
-        BusyGuard::resetForTests();
-        setProgramEnding(false);
-        pixelModule() = ModulePoint();
-        setPopupHook([this](QMenu*, const PopupRecord& r) { popups.push_back(r); });
-        setMsgBoxHook([this](const MsgBoxRecord& r) {
-            boxes.push_back(r);
-            return static_cast<int>(vbOK);
-        });
-        CommonDialog::setHook([this](const CommonDialog::Request& r) {
-            requests.push_back(r);
-            if (answers.empty())
-                return CommonDialog::Answer::cancel();
-            CommonDialog::Answer a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-        });
         mainModule().loadOnActivate = false;
+        pixelModule() = ModulePoint();
         formMontage();
     }
 
@@ -75,15 +47,9 @@ protected:
     {
         destroyPictureWindows();
         destroyFormMontage();
-        setPopupHook({});
-        setMsgBoxHook({});
-        CommonDialog::setHook({});
-        BusyGuard::resetForTests();
-        setProgramEnding(false);
+        pixelModule() = ModulePoint();
         resetMainModule();
-        resetScreenInfo();
-        resetWindowMetrics();
-        qunsetenv("QUORVIX_CONFIG_DIR");
+        QvTest::TearDown();
     }
 
     // A picture whose pixels tell where they came from: red the column's low byte, green the
@@ -107,11 +73,18 @@ protected:
         return f;
     }
 
-    static void mouse(QWidget* box, QEvent::Type type, Qt::MouseButton button,
-                      Qt::MouseButtons held, QPointF pos)
+    // The user's mouse on a window's picture box: buttons as 1 left, 2 right, 4 middle.
+    static void pressOn(Form& f, int button, QPointF p)
     {
-        QMouseEvent e(type, pos, box->mapToGlobal(pos), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &e);
+        UserDriver(f).mouseDown(QStringLiteral("PictureFile"), button, p.x(), p.y());
+    }
+    static void moveOn(Form& f, int held, QPointF p)
+    {
+        UserDriver(f).mouseMove(QStringLiteral("PictureFile"), held, p.x(), p.y());
+    }
+    static void releaseOn(Form& f, int button, QPointF p)
+    {
+        UserDriver(f).mouseUp(QStringLiteral("PictureFile"), button, p.x(), p.y());
     }
 
     static void postMove(QWidget* box, Qt::MouseButtons held, QPointF pos)
@@ -138,12 +111,4 @@ protected:
             out.push_back(isMenuVisible(a) ? menuCaption(a) : QStringLiteral("-"));
         return out;
     }
-
-    std::vector<PopupRecord> popups;
-    std::vector<MsgBoxRecord> boxes;
-    std::vector<CommonDialog::Request> requests;
-    std::vector<CommonDialog::Answer> answers;
-
-private:
-    std::unique_ptr<QTemporaryDir> m_config;
 };
