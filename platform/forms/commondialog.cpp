@@ -124,7 +124,15 @@ CommonDialog::Answer CommonDialog::runFileDialog(const Request& req, QWidget* pa
         dialog.selectFile(file.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return Answer::cancel();
-    const int chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    // With the details hidden, Qt may report the filter as shown rather than as given.
+    const QString selected = dialog.selectedNameFilter().simplified();
+    int chosenFilter = 0;
+    for (qsizetype i = 0; i < filters.size() && chosenFilter == 0; ++i) {
+        const QString shown =
+            filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))).simplified();
+        if (selected == filters[i].simplified() || selected == shown)
+            chosenFilter = static_cast<int>(i) + 1;
+    }
     return Answer::file(QDir::toNativeSeparators(dialog.selectedFiles().front()),
                         std::max(chosenFilter, 0));
 }
