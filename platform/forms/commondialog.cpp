@@ -1,5 +1,6 @@
 #include "platform/forms/commondialog.h"
 
+#include "platform/forms/doevents.h"
 #include "platform/forms/vbcolor.h"
 #include "platform/runtime/vberror.h"
 
@@ -23,6 +24,16 @@ QWidget* dialogParent(QWidget* parent)
     return parent ? parent : QApplication::activeWindow();
 }
 } // namespace
+
+CommonDialog::CommonDialog() = default;
+CommonDialog::~CommonDialog() = default;
+
+QPrinter& CommonDialog::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
 
 void CommonDialog::setHook(Hook h)
 {
@@ -70,12 +81,17 @@ QString CommonDialog::startFolder() const
 
 CommonDialog::Request CommonDialog::request(Kind kind) const
 {
+    // A dialog is a yield: none appears once the main window has gone.
+    if (isProgramEnding())
+        throw ProgramEnding();
     return Request{kind,    m_fileName, m_filter,      m_filterIndex, m_initDir,
                    m_flags, m_color,    m_dialogTitle, m_defaultExt};
 }
 
 void CommonDialog::finish(const Request& req, const Answer& answer)
 {
+    if (isProgramEnding())
+        throw ProgramEnding();
     if (!answer.accepted) {
         if (m_cancelError)
             throw VbError(kErrCancel);
@@ -173,8 +189,7 @@ void CommonDialog::showPrinter(QWidget* parent, QPrinter* printer)
     if (hook()) {
         answer = hook()(req);
     } else {
-        QPrinter own;
-        QPrintDialog dialog(printer ? printer : &own, dialogParent(parent));
+        QPrintDialog dialog(printer ? printer : &this->printer(), dialogParent(parent));
         if (dialog.exec() == QDialog::Accepted)
             answer = Answer::ok();
     }

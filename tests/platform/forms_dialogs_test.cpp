@@ -1,4 +1,5 @@
 #include "platform/forms/commondialog.h"
+#include "platform/forms/doevents.h"
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/vberror.h"
 #include "tests/support/qvtest.h"
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -215,4 +217,28 @@ TEST_F(FormsDialogs, RealFileDialogOpensInTheFolderWithTheFiltersShownPlainly)
     });
     EXPECT_THROW(dialog.showOpen(), VbError);
     EXPECT_EQ(dialog.fileName(), chosen);
+}
+
+TEST_F(FormsDialogs, PrinterDialogKeepsItsPrinterAndCancelRaises)
+{
+    CommonDialog dialog;
+    dialog.setFlags(0);
+    dialogs->answerOk();
+    EXPECT_NO_THROW(dialog.showPrinter());
+    EXPECT_EQ(dialogs->last().kind, CommonDialog::Kind::Printer);
+    QPrinter* kept = &dialog.printer();
+    dialogs->answerCancel();
+    EXPECT_THROW(dialog.showPrinter(), VbError);
+    EXPECT_EQ(&dialog.printer(), kept);
+}
+
+TEST_F(FormsDialogs, NoBoxOrDialogOnceTheProgramIsEnding)
+{
+    setProgramEnding(true);
+    EXPECT_THROW(msgBox("late"), ProgramEnding);
+    EXPECT_TRUE(msgBoxes->empty());
+    CommonDialog dialog;
+    EXPECT_THROW(dialog.showOpen(), ProgramEnding);
+    EXPECT_EQ(dialog.fileName(), "");
+    EXPECT_EQ(dialogs->count(), 0);
 }
