@@ -61,7 +61,7 @@ QStringView trimBlanks(QStringView s)
     return s.mid(b, e - b);
 }
 
-// The section name of a "[name]" line, or a null view when the line is no header.
+// True for a "[name]" line, with the name in *name.
 bool sectionName(QStringView line, QStringView* name)
 {
     const QStringView t = trimBlanks(line);

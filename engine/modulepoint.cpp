@@ -1,0 +1,85 @@
+#include "engine/modulepoint.h"
+
+#include "platform/runtime/vberror.h"
+
+#include <limits>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QSize sizeOf(const QImage* picture)
+{
+    return picture ? picture->size() : QSize(0, 0);
+}
+
+} // namespace
+
+ModulePoint::ModulePoint(std::size_t storeByteLimit) : m_storeByteLimit(storeByteLimit) {}
+
+std::size_t ModulePoint::machineMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+void ModulePoint::LoadPixels(const FullCapture& in, const SizeMessageSink& showMessage)
+{
+    const QSize montageSize = sizeOf(in.montagePicture);
+    // Only slot 100 is made here: slots 101 to 106 read 0 until the method windows are
+    // captured, whether they exist or not, and most runs never need them.
+    m_montagePixels.size(montageSize.width(), montageSize.height(), kFirstMontageSlot,
+                         m_storeByteLimit);
+    m_montagePixels.capture(*in.montagePicture, kFirstMontageSlot);
+
+    std::vector<QSize> sizes;
+    sizes.reserve(in.pictures.size());
+    for (const QImage* p : in.pictures)
+        sizes.push_back(sizeOf(p));
+    for (const SizeMessage& m : pictureSizeCheck(sizes, in.ignored, in.montagePass, in.evaluating))
+        if (showMessage)
+            showMessage(m);
+
+    const QSize first = in.pictures.empty() ? QSize(0, 0) : sizeOf(in.pictures[0]);
+    m_sourcePixels.size(first.width(), first.height(), static_cast<int>(in.pictures.size()),
+                        m_storeByteLimit);
+    for (std::size_t k = 0; k < in.pictures.size(); ++k)
+        if (in.pictures[k])
+            m_sourcePixels.capture(*in.pictures[k], static_cast<int>(k) + 1);
+}
+
+void ModulePoint::LoadPixels(std::span<const QImage* const> methodMontages)
+{
+    const std::size_t n =
+        std::min<std::size_t>(methodMontages.size(), kLastMontageSlot - kFirstMontageSlot + 1);
+    if (n > 0)
+        m_montagePixels.extendSlots(kFirstMontageSlot + static_cast<int>(n) - 1, m_storeByteLimit);
+    for (std::size_t w = 0; w < n; ++w)
+        if (methodMontages[w])
+            m_montagePixels.capture(*methodMontages[w], kFirstMontageSlot + static_cast<int>(w));
+}
+
+void ModulePoint::LoadPreviewPixels(const QImage& previewPicture)
+{
+    m_previewPixels.size(previewPicture.width(), previewPicture.height(), 0, m_storeByteLimit);
+    m_previewPixels.capture(previewPicture, 0);
+}
+
+void ModulePoint::DrawMontagePixels(QImage& montagePicture) const
+{
+    m_montagePixels.paint(montagePicture, kFirstMontageSlot);
+}
+
+void ModulePoint::DrawPreviewPixels(QImage& previewPicture) const
+{
+    m_previewPixels.paint(previewPicture, 0);
+}
+
+ModulePoint& pixelModule()
+{
+    static ModulePoint module;
+    return module;
+}

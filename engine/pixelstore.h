@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+// One pixel store: 24-bit blocks in blue, green, red order, one block per slot, each laid
+// out as a bottom-up bitmap whose width and height are the picture's rounded up to a
+// multiple of 4. A picture sits at the block's top-left corner:
+//
+//      x = 0 ...... w-1  w .. maxX
+//   y = maxY  +-----------+----+   <- picture row 0 (top)
+//             |  picture  |    |
+//   y = maxY+1-h ---------+    |   <- picture row h-1 (bottom)
+//             |   margin       |
+//   y = 0     +----------------+   <- first bytes of the block
+//
+// Byte (c, x, y, slot) lies at c + 3 * (x + (maxX + 1) * (y + (maxY + 1) * (slot - first))).
+class PixelStore
+{
+public:
+    // firstSlot is the number of the first slot (1 for pictures, 100 for montages, 0 for a
+    // store without slots).
+    explicit PixelStore(int firstSlot = 0) : m_firstSlot(firstSlot) {}
+
+    // Sizes the store anew for pictures of width x height with slots firstSlot..lastSlot,
+    // every byte 0. The buffer is reused when it is large enough. Raises VbError 9 for a
+    // side or slot count below 1, 6 when a bound leaves 16 bits, 7 when the bytes exceed
+    // byteLimit or cannot be allocated. The store is untouched when it raises 9, 6 or 7 for
+    // the limit; a failed allocation leaves it empty.
+    void size(int width, int height, int lastSlot, std::size_t byteLimit);
+
+    // Adds zeroed slots up to lastSlot, keeping the present ones and the bounds; nothing when
+    // the store already holds them. Raises VbError 9 before the first sizing and 7 as size().
+    void extendSlots(int lastSlot, std::size_t byteLimit);
+
+    // Frees the buffer and returns every bound to 0.
+    void clear();
+
+    bool isSized() const { return m_bytes != nullptr && m_byteCount > 0; }
+    std::int16_t maxX() const { return m_maxX; }
+    std::int16_t maxY() const { return m_maxY; }
+    // Last slot; 0 before the first sizing.
+    std::int16_t maxSlot() const { return m_maxSlot; }
+    int firstSlot() const { return m_firstSlot; }
+    std::size_t rowBytes() const { return 3 * static_cast<std::size_t>(m_maxX + 1); }
+    std::size_t blockBytes() const { return rowBytes() * static_cast<std::size_t>(m_maxY + 1); }
+    std::size_t byteCount() const { return m_byteCount; }
+
+    // The channel byte of (x, y) in a slot; 0 outside the store on any side and before the
+    // first sizing.
+    std::uint8_t channel(int c, int x, int y, int slot) const noexcept
+    {
+        if (x < 0 || y < 0 || x > m_maxX || y > m_maxY || slot < m_firstSlot || slot > m_maxSlot ||
+            c < 0 || c > 2 || !m_bytes)
+            return 0;
+        return m_bytes[offset(c, x, y, slot)];
+    }
+
+    // The three bytes (blue, green, red) of (x, y) in a slot, or nothing outside the store.
+    const std::uint8_t* pixel(int x, int y, int slot) const noexcept
+    {
+        if (x < 0 || y < 0 || x > m_maxX || y > m_maxY || slot < m_firstSlot || slot > m_maxSlot ||
+            !m_bytes)
+            return nullptr;
+        return m_bytes + offset(0, x, y, slot);
+    }
+
+    // Offset of a byte; the arguments must lie inside the store.
+    std::size_t offset(int c, int x, int y, int slot) const noexcept
+    {
+        const std::size_t w = static_cast<std::size_t>(m_maxX) + 1;
+        const std::size_t h = static_cast<std::size_t>(m_maxY) + 1;
+        return static_cast<std::size_t>(c) +
+               3 * (static_cast<std::size_t>(x) +
+                    w * (static_cast<std::size_t>(y) +
+                         h * static_cast<std::size_t>(slot - m_firstSlot)));
+    }
+
+    // Start of store row y of a slot; both must lie inside the store.
+    std::uint8_t* row(int y, int slot) noexcept { return m_bytes + offset(0, 0, y, slot); }
+    const std::uint8_t* row(int y, int slot) const noexcept
+    {
+        return m_bytes + offset(0, 0, y, slot);
+    }
+
+    std::span<const std::uint8_t> bytes() const { return {m_bytes, m_byteCount}; }
+    std::span<std::uint8_t> bytes() { return {m_bytes, m_byteCount}; }
+
+    // Copies a picture into a slot's block, top-left aligned and cut at the block's right and
+    // bottom edges; the rest of the block keeps what it held. A null picture copies nothing.
+    // Raises VbError 9 for a slot outside the store.
+    void capture(const QImage& picture, int slot);
+
+    // Paints a slot's block into a picture, the block's top row on the picture's top row;
+    // what lies outside the picture is dropped. A picture not in a 24- or 32-bit RGB format is
+    // converted to Format_BGR888 first. Raises VbError 9 for a slot outside the store.
+    void paint(QImage& picture, int slot) const;
+
+private:
+    // Fresh zeroed memory: large stores come straight from the kernel in huge pages, so a
+    // first capture is not spent in page faults.
+    struct Buffer
+    {
+        Buffer() = default;
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        ~Buffer();
+
+        std::uint8_t* data = nullptr;
+        std::size_t bytes = 0;
+        bool mapped = false;
+    };
+    static std::unique_ptr<Buffer> allocate(std::size_t bytes);
+
+    void requireSlot(int slot) const;
+
+    int m_firstSlot;
+    std::int16_t m_maxX = 0;
+    std::int16_t m_maxY = 0;
+    std::int16_t m_maxSlot = 0;
+    std::unique_ptr<Buffer> m_buffer;
+    std::uint8_t* m_bytes = nullptr;
+    std::size_t m_byteCount = 0;
+    std::size_t m_capacity = 0;
+};
+
+// Rounds a picture side up to the next multiple of 4 (w + 3 divided by 4, times 4).
+constexpr long long roundUpTo4(long long side)
+{
+    return (side + 3) / 4 * 4;
+}

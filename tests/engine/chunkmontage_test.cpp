@@ -1,0 +1,369 @@
+#include "engine/chunkmontage.h"
+#include "engine/displayarea.h"
+#include "platform/runtime/vberror.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const QRgb kCleared = qRgb(1, 2, 3); // the cleared montage and preview pictures
+
+QImage filled(int w, int h, QRgb colour)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(colour);
+    return img;
+}
+
+// No pixel of kCleared, every pixel different along a row and a column.
+QImage textured(int w, int h, int seed)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            img.setPixel(c, r, qRgb(100 + (c + seed) % 50, 60 + (r * 3 + seed) % 90, 200));
+    return img;
+}
+
+// A montage run as the Create Image command makes it: cleared montage and preview pictures
+// captured with the series, the loop, the montage painted back.
+struct MontageRun
+{
+    std::vector<QImage> pictures;
+    float w = 0, h = 0;
+    QSize previewSize{156, 156};
+    ChunkRun run;
+
+    ModulePoint pixels;
+    QImage montage;
+    QImage preview;
+    std::vector<int> previewRows;
+    ChunkRunResult result;
+
+    void go(bool winners = true)
+    {
+        montage = filled(static_cast<int>(w), static_cast<int>(h), kCleared);
+        preview = filled(previewSize.width(), previewSize.height(), kCleared);
+        std::vector<const QImage*> ptrs;
+        for (const QImage& p : pictures)
+            ptrs.push_back(&p);
+        pixels.LoadPixels(FullCapture{&montage, ptrs}, {});
+        pixels.LoadPreviewPixels(preview);
+        run.montageWidth = w;
+        run.montageHeight = h;
+        run.imageCount = static_cast<int>(pictures.size());
+        result = runChunkMontage(
+            pixels, run, [&](int row) { previewRows.push_back(row); }, winners);
+        pixels.DrawMontagePixels(montage);
+        pixels.DrawPreviewPixels(preview);
+    }
+};
+
+TEST(ChunkMontage, OnePictureIsCopiedWhole)
+{
+    // Whatever the increment and however H meets the store's padding, a single picture comes
+    // back unchanged, including its bottom rows.
+    struct Case
+    {
+        int w, h, inc;
+    };
+    const Case cases[] = {{40, 30, 1}, {40, 30, 7},  {41, 477, 9}, {37, 33, 10},
+                          {8, 5, 100}, {64, 64, 16}, {10, 13, 3}};
+    for (const Case& c : cases) {
+        MontageRun r;
+        r.pictures = {textured(c.w, c.h, 5)};
+        r.w = static_cast<float>(c.w);
+        r.h = static_cast<float>(c.h);
+        r.run.increment = c.inc;
+        r.run.methodFlags = methodFlagsFor(2);
+        r.go();
+        EXPECT_EQ(r.montage, r.pictures[0]) << c.w << "x" << c.h << " inc " << c.inc;
+    }
+}
+
+TEST(ChunkMontage, H477WithIncrement9FillsEveryRow)
+{
+    MontageRun r;
+    r.pictures = {textured(12, 477, 1), textured(12, 477, 2)};
+    r.w = 12;
+    r.h = 477;
+    r.run.increment = 9;
+    r.run.methodFlags = methodFlagsFor(0);
+    r.go();
+    const ChunkGrid g = chunkGrid(r.pixels.montagePixels().maxY(), 12, 477, 9);
+    EXPECT_EQ(g.firstRow, 3);
+    EXPECT_EQ(g.rowLimit, 479);
+    for (int row = 0; row < 477; ++row)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_NE(r.montage.pixel(x, row),
+                      r.montage.pixel(x, row) == kCleared ? 0u : kCleared - 1)
+                << row;
+    for (int row = 0; row < 477; ++row)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_NE(r.montage.pixel(x, row) & 0xFFFFFF, kCleared & 0xFFFFFF) << x << "," << row;
+}
+
+TEST(ChunkMontage, GridStarts)
+{
+    struct Case
+    {
+        int w, h, inc;
+        std::vector<int> starts; // columns and rows alike
+    };
+    const Case cases[] = {{100, 100, 30, {0, 30, 60, 90}},
+                          {100, 100, 20, {0, 20, 40, 60, 80}},
+                          {100, 100, 100, {0}},
+                          {100, 100, 99, {0, 99}}};
+    for (const Case& c : cases) {
+        const ChunkGrid g = chunkGrid(99, static_cast<float>(c.w), static_cast<float>(c.h), c.inc);
+        std::vector<int> rows, cols;
+        for (int y = g.firstRow; y <= g.rowLimit; y += c.inc)
+            rows.push_back(y);
+        for (int x = 0; x <= g.columnLimit; x += c.inc)
+            cols.push_back(x);
+        EXPECT_EQ(rows, c.starts) << c.inc;
+        EXPECT_EQ(cols, c.starts) << c.inc;
+    }
+    // Partial chunks lie along the top and the right: with the anchors of 100/30 the best
+    // picture, every chunk comes from it, the 10-pixel top band and right column too.
+    MontageRun r;
+    QImage best = filled(100, 100, qRgb(0, 0, 0));
+    for (int y : {0, 30, 60, 90})
+        for (int x : {0, 30, 60, 90})
+            best.setPixel(x, 99 - y, qRgb(136, 136, 136));
+    r.pictures = {filled(100, 100, qRgb(255, 255, 255)), best};
+    r.w = r.h = 100;
+    r.run.increment = 30;
+    r.run.methodFlags = methodFlagsFor(0);
+    r.go();
+    EXPECT_EQ(r.result.columns, 4);
+    EXPECT_EQ(r.result.bands, 4);
+    EXPECT_EQ(r.result.winners, std::vector<std::uint8_t>(16, 2));
+    EXPECT_EQ(r.montage, best);
+}
+
+TEST(ChunkMontage, GridIsAnchoredAtThePictureBottomRow)
+{
+    // H = 30 in a 32-row store: bands start on store rows 2, 12, 22 and the top band is full.
+    const ChunkGrid g = chunkGrid(31, 40, 30, 10);
+    EXPECT_EQ(g.firstRow, 2);
+    EXPECT_EQ(g.rowLimit, 31);
+    // A store row count that H fills leaves the grid at row 0.
+    EXPECT_EQ(chunkGrid(479, 640, 480, 10).firstRow, 0);
+    // A montage taller than its store cannot start below row 0.
+    EXPECT_EQ(chunkGrid(99, 100, 140, 10).firstRow, 0);
+}
+
+TEST(ChunkMontage, TiesKeepTheLowerPictureNumber)
+{
+    // Under red focus these score the same everywhere; picture 3 is better in its right half.
+    MontageRun r;
+    QImage third = filled(40, 20, qRgb(10, 7, 7));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            third.setPixel(x, y, qRgb(130, 9, 9));
+    r.pictures = {filled(40, 20, qRgb(100, 0, 0)), filled(40, 20, qRgb(100, 255, 255)), third};
+    r.w = 40;
+    r.h = 20;
+    r.run.increment = 10;
+    r.run.methodFlags = methodFlagsFor(4);
+    r.go();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(r.montage.pixel(x, y), x < 20 ? qRgb(100, 0, 0) : qRgb(130, 9, 9));
+}
+
+TEST(ChunkMontage, NoMethodCheckedTakesEveryChunkFromPictureOne)
+{
+    MontageRun r;
+    r.pictures = {textured(30, 22, 0), filled(30, 22, qRgb(136, 136, 136)), textured(30, 22, 9)};
+    r.w = 30;
+    r.h = 22;
+    r.run.increment = 4;
+    r.run.methodFlags = MethodFlags{};
+    r.go();
+    EXPECT_EQ(r.montage, r.pictures[0]);
+    for (std::uint8_t w : r.result.winners)
+        ASSERT_EQ(w, 1);
+}
+
+TEST(ChunkMontage, IgnoredPictureNeverWins)
+{
+    MontageRun r;
+    r.pictures = {filled(16, 16, qRgb(136, 136, 136)), textured(16, 16, 3)};
+    r.w = r.h = 16;
+    r.run.increment = 4;
+    r.run.methodFlags = methodFlagsFor(0);
+    r.run.ignored[0] = true;
+    r.go();
+    EXPECT_EQ(r.montage, r.pictures[1]);
+}
+
+TEST(ChunkMontage, IgnoredPictureOneWinsOffTheEdgeWithTheLastReportedPosition)
+{
+    // Picture 2 maps 8 columns left, so its first two chunks of each band fall off its left
+    // edge; there picture 1, though ignored, wins the tie of no-scores and is copied with the
+    // position the previous scoring call reported.
+    MontageRun r;
+    r.pictures = {textured(16, 16, 0), textured(16, 16, 30)};
+    r.w = r.h = 16;
+    r.run.increment = 4;
+    r.run.methodFlags = methodFlagsFor(0);
+    r.run.ignored[0] = true;
+    r.run.offsets.originX = 8;
+    r.go();
+    const std::vector<std::uint8_t> firstBand(r.result.winners.begin(),
+                                              r.result.winners.begin() + 4);
+    EXPECT_EQ(firstBand, (std::vector<std::uint8_t>{1, 1, 2, 2}));
+    for (int row = 12; row < 16; ++row) { // band 0: the bottom rows
+        for (int x = 0; x < 4; ++x)       // the run's first position (0, 0): picture 1 in place
+            EXPECT_EQ(r.montage.pixel(x, row), r.pictures[0].pixel(x, row));
+        for (int x = 4; x < 8; ++x) // the position (-8, 0): off picture 1, left cleared
+            EXPECT_EQ(r.montage.pixel(x, row), kCleared);
+        for (int x = 8; x < 16; ++x)
+            EXPECT_EQ(r.montage.pixel(x, row), r.pictures[1].pixel(x - 8, row));
+    }
+}
+
+TEST(ChunkMontage, PreviewRowsOf200RowsIntoThe156Preview)
+{
+    MontageRun r;
+    r.pictures = {textured(200, 200, 4)};
+    r.w = r.h = 200;
+    r.run.increment = 10;
+    r.run.methodFlags = methodFlagsFor(1);
+    r.go();
+    const std::vector<int> expected{0,  8,  16, 23,  31,  39,  47,  55,  62,  70,
+                                    78, 86, 93, 101, 109, 117, 125, 132, 140, 148};
+    EXPECT_EQ(r.previewRows, expected);
+    EXPECT_EQ(previewRowSequence(199, 155, 200, 10), expected);
+    // Filled rows come from the band's bottom row; the others keep the cleared preview.
+    const PixelStore& p = r.pixels.previewPixels();
+    for (int row = 0; row <= p.maxY(); ++row) {
+        const bool filledRow = std::find(expected.begin(), expected.end(), row) != expected.end();
+        const QRgb px = r.preview.pixel(10, p.maxY() - row);
+        EXPECT_EQ(px == kCleared, !filledRow) << row;
+    }
+    // Preview row 8 holds montage row 10: preview column p from montage column p / fx.
+    const float fx = 155.0f / 199.0f;
+    const int mx = static_cast<int>(std::nearbyint(100 / fx));
+    EXPECT_EQ(r.preview.pixel(100, 155 - 8), r.montage.pixel(mx, 199 - 10));
+}
+
+TEST(ChunkMontage, PreviewRowsOfAThousandRows)
+{
+    MontageRun r;
+    r.pictures = {textured(8, 1000, 2)};
+    r.w = 8;
+    r.h = 1000;
+    r.run.increment = 10;
+    r.run.methodFlags = methodFlagsFor(1);
+    r.go();
+    ASSERT_GE(r.previewRows.size(), 4u);
+    EXPECT_EQ(std::vector<int>(r.previewRows.begin(), r.previewRows.begin() + 4),
+              (std::vector<int>{0, 2, 3, 5}));
+    EXPECT_EQ(r.previewRows, previewRowSequence(999, 155, 1000, 10));
+    for (int row : {1, 4})
+        EXPECT_EQ(r.preview.pixel(3, 155 - row), kCleared);
+    EXPECT_NE(r.preview.pixel(3, 155 - 2), kCleared);
+}
+
+TEST(ChunkMontage, MaximumAreaLeavesUncoveredPixelsCleared)
+{
+    // Two 40 x 40 pictures aligned 5 pixels apart: the maximum area is 48 wide; where neither
+    // picture lies, the cleared montage stays.
+    const std::vector<MarkerCircle> circles{{10, 10, 20, 20}, {15, 10, 20, 20}};
+    OffsetTable table;
+    const AreaResult area = applyDisplayArea(
+        AreaInput{DisplayArea::Maximum, circles, {}, 40, 40, QSize(40, 40), 0}, table);
+    ASSERT_EQ(area.montageWidth, 48);
+    ASSERT_EQ(area.montageHeight, 40);
+    MontageRun r;
+    r.pictures = {filled(40, 40, qRgb(136, 136, 136)), textured(40, 40, 0)};
+    r.w = area.montageWidth;
+    r.h = area.montageHeight;
+    r.run.increment = 1;
+    r.run.offsets = table;
+    r.run.verticalShift = area.verticalShift;
+    r.run.methodFlags = methodFlagsFor(0);
+    r.go();
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const QRgb expected = x < 5    ? r.pictures[1].pixel(x, y)
+                                  : x < 45 ? qRgb(136, 136, 136)
+                                           : kCleared;
+            ASSERT_EQ(r.montage.pixel(x, y), expected) << x << "," << y;
+        }
+}
+
+TEST(ChunkMontage, MinimumAreaAlignsThePictures)
+{
+    // Picture 2 is picture 1 moved 4 pixels right and 4 down; aligned on the markers, every
+    // chunk of the minimum area shows the same scene.
+    const QImage scene = textured(60, 60, 7);
+    MontageRun r;
+    r.pictures = {scene.copy(0, 0, 48, 48), scene.copy(-4, -4, 48, 48)};
+    const std::vector<MarkerCircle> circles{{10, 10, 20, 20}, {14, 14, 20, 20}};
+    OffsetTable table;
+    const AreaResult area = applyDisplayArea(
+        AreaInput{DisplayArea::Minimum, circles, {}, 48, 48, QSize(48, 48), 0}, table);
+    ASSERT_EQ(area.montageWidth, 44);
+    r.w = area.montageWidth;
+    r.h = area.montageHeight;
+    r.run.increment = 4;
+    r.run.offsets = table;
+    r.run.verticalShift = area.verticalShift;
+    r.run.methodFlags = methodFlagsFor(3);
+    r.go();
+    for (int y = 0; y < 44; ++y)
+        for (int x = 0; x < 44; ++x)
+            ASSERT_EQ(r.montage.pixel(x, y), scene.pixel(x, y)) << x << "," << y;
+    // Both pictures won somewhere, so the alignment was used, not just picture 1.
+    EXPECT_NE(std::find(r.result.winners.begin(), r.result.winners.end(), 1),
+              r.result.winners.end());
+}
+
+TEST(ChunkMontage, StoresChangedDuringAYieldStaySafe)
+{
+    MontageRun r;
+    r.pictures = {textured(64, 64, 1)};
+    r.w = r.h = 64;
+    r.run.increment = 4;
+    r.run.methodFlags = methodFlagsFor(0);
+    r.montage = filled(64, 64, kCleared);
+    r.preview = filled(156, 156, kCleared);
+    std::vector<const QImage*> ptrs{&r.pictures[0]};
+    r.pixels.LoadPixels(FullCapture{&r.montage, ptrs}, {});
+    r.pixels.LoadPreviewPixels(r.preview);
+    r.run.montageWidth = r.run.montageHeight = 64;
+    r.run.imageCount = 1;
+    int calls = 0;
+    runChunkMontage(r.pixels, r.run, [&](int) {
+        if (++calls == 3) {
+            const QImage small = filled(9, 7, kCleared);
+            std::vector<const QImage*> smallPtrs{&small};
+            r.pixels.LoadPixels(FullCapture{&small, smallPtrs}, {});
+            r.pixels.LoadPreviewPixels(filled(5, 5, kCleared));
+        }
+    });
+    EXPECT_GT(calls, 3);
+}
+
+TEST(ChunkMontage, Refusals)
+{
+    ModulePoint pixels;
+    ChunkRun run;
+    run.increment = 0;
+    EXPECT_THROW(runChunkMontage(pixels, run, {}), VbError);
+    run.increment = 10;
+    try {
+        runChunkMontage(pixels, run, {});
+        ADD_FAILURE();
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), kErrSubscript);
+    }
+}
+
+} // namespace
