@@ -1,13 +1,171 @@
 #include "shell/startup.h"
 
+#include "output/formmontagepicture.h"
+#include "output/formpicture.h"
+#include "output/formused.h"
+#include "output/offsetmarkers.h"
+#include "output/picturewindows.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/screeninfo.h"
+#include "platform/forms/windowmetrics.h"
+#include "platform/runtime/vberror.h"
+#include "platform/system/shell.h"
+#include "shell/fileexists.h"
+#include "shell/formmontage.h"
+#include "shell/mainmodule.h"
+#include "shell/settingsfile.h"
+#include "shell/settingskeys.h"
+#include "shell/startupseams.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <cmath>
+
+namespace {
+
+void takeWindowMetrics(MainModule& mm)
+{
+    const WindowMetrics& wm = windowMetrics();
+    mm.captionHeight = static_cast<std::int16_t>(wm.captionHeight);
+    mm.dlgFrameHeight = static_cast<std::int16_t>(wm.dlgFrameHeight);
+    mm.frameHeight = static_cast<std::int16_t>(wm.frameHeight);
+    mm.menuHeight = static_cast<std::int16_t>(wm.menuHeight);
+    mm.twipsPerPixel = static_cast<std::int16_t>(std::nearbyint(screenInfo().twipsPerPixelX));
+}
+
+// The absolute, clean form of a file that was found; the name as given when it has gone
+// since.
+QString longNameOf(const QString& file)
+{
+    try {
+        return getLongFileName(file);
+    } catch (const VbError&) {
+        return file;
+    }
+}
+
+// Steps C1 to C3. False when the program ends here.
+bool readCommandLine(MainModule& mm, const QStringList& args)
+{
+    mm.commandLine = parseCommandLine(args);
+    const QString file = mm.commandLine.file;
+    if (file.isEmpty())
+        return true;
+    if (!fileExists(file)) {
+        msgBox(QStringLiteral("I am sorry, but I cannot find the file that is on the Shortcut or "
+                              "Command Line used to call this  'Quorvix'  program."),
+               vbOKOnly | vbExclamation, QStringLiteral("The command line was ") + file);
+        mm.commandLine = CommandLine{}; // its switches are lost with it
+        return true;
+    }
+    const QString longName = longNameOf(file);
+    if (hasPictureEnding(longName))
+        return true;
+    // Not a picture: the desktop opens it and the program ends. Executables, scripts and
+    // launchers are never opened; the program then starts as if no file had been named.
+    if (shellOpen(longName)) {
+        QCoreApplication::processEvents();
+        return false;
+    }
+    mm.commandLine.file.clear();
+    return true;
+}
+
+void fillFirstFileBox(FormMontage& fm, const MainModule& mm, const SettingsFile& settings)
+{
+    if (!mm.commandLine.file.isEmpty()) {
+        fm.textFileName->setText(longNameOf(mm.commandLine.file));
+        return;
+    }
+    int copied = 0;
+    const QString stored = settings.read(QLatin1String(SettingsKeys::kFirstFile), &copied);
+    if (copied > 2)
+        fm.textFileName->setText(stored.trimmed());
+}
+
+void fillIncrementBox(FormMontage& fm, const MainModule& mm, const SettingsFile& settings)
+{
+    if (mm.commandLine.hasIncrement)
+        fm.TextIncrement->setText(mm.commandLine.incrementText);
+    else
+        fm.TextIncrement->setText(settings.read(QLatin1String(SettingsKeys::kIncrement)).trimmed());
+}
+
+void restoreRecentFiles(FormMontage& fm, const SettingsFile& settings)
+{
+    for (int k = 0; k < SettingsKeys::kRecentFileCount; ++k) {
+        QString entry = settings.read(SettingsKeys::recentFileKey(k)).trimmed();
+        if (entry == QLatin1String("0"))
+            entry.clear();
+        fm.setRecentFileCaption(k, entry);
+    }
+}
+
+} // namespace
+
+StartupOutcome Main(const QStringList& args, const QString& programFolder)
+{
+    MainModule& mm = mainModule();
+    const SettingsFile settings;
+
+    mm.appFolder = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
+    mm.silentLoad = true;
+    takeWindowMetrics(mm);
+    mm.dragX = -999;
+    mm.loadOnActivate = true;
+    mm.projectLoading = false;
+    mm.evaluating = false;
+
+    if (!readCommandLine(mm, args))
+        return StartupOutcome::Ended;
+
+    showSplashWindow();
+
+    readPreferenceSettings([&](const QString& key) { return settings.read(key); }, mm.prefs);
+
+    getScreenScale();
+    FormMontage& fm = formMontage();
+    resizeForm(fm);
+    resizeForm(mainMontageWindow());
+    resizeForm(spareSourceWindow());
+    resizeForm(mainUsedWindow());
+    loadPrinterChooserHidden();
+    loadPreferencesWindowHidden();
+
+    fm.showMaximized();
+    fm.activateWindow();
+
+    fillFirstFileBox(fm, mm, settings);
+    fillIncrementBox(fm, mm, settings);
+
+    mainMontageWindow(); // exists hidden since the scaling step
+
+    fm.setMethodChecked(
+        StoredValue::toMethodIndex(settings.read(QLatin1String(SettingsKeys::kMontageMethod))),
+        true);
+    mm.prefs.showOriginatingImage =
+        StoredValue::toInt16(settings.read(QLatin1String(SettingsKeys::kOriginatingImage)));
+    restoreRecentFiles(fm, settings);
+    setTargetColor(
+        StoredValue::toTargetColor(settings.read(QLatin1String(SettingsKeys::kTargetColor))));
+    if (mm.prefs.makeShortcut == 1)
+        renewDesktopShortcut();
+    return StartupOutcome::Running;
+}
 
 int quorvixMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Quorvix"));
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Quorvix"));
+    // Closing the main window ends the program, whatever other windows are still open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (Main(QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath()) ==
+        StartupOutcome::Ended)
+        return 0;
+    const int code = QApplication::exec();
+    // Windows go before the application object they need.
+    destroyPictureWindows();
+    destroyFormMontage();
+    return code;
 }

@@ -1,0 +1,61 @@
+#include "output/pixelcapture.h"
+
+#include "engine/modulepoint.h"
+#include "output/formmontagepicture.h"
+#include "output/formpicture.h"
+#include "output/formpreview.h"
+#include "output/picturewindows.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/picturebox.h"
+#include "shell/formmontage.h"
+#include "shell/mainmodule.h"
+
+#include <vector>
+
+void loadPixelsFromWindows()
+{
+    const MainModule& mm = mainModule();
+    FullCapture in;
+    in.montagePicture = &mainMontageWindow().PictureFile->image();
+    std::vector<const QImage*> pictures;
+    for (int k = 1; k <= mm.imageCount && k < kPictureWindowSlots; ++k)
+        pictures.push_back(&pictureWindow(k).PictureFile->image());
+    in.pictures = pictures;
+    in.montagePass = mm.montagePass;
+    in.evaluating = mm.evaluating;
+    if (FormMontage* main = formMontageIfLoaded()) {
+        for (int i = 0; i < 10; ++i)
+            in.ignored[static_cast<std::size_t>(i)] = main->isIgnoreChecked(i);
+    }
+    std::vector<SizeMessage> messages;
+    pixelModule().LoadPixels(in, [&messages](const SizeMessage& m) { messages.push_back(m); });
+    for (const SizeMessage& m : messages)
+        msgBox(m.text, vbCritical, m.title);
+}
+
+void loadMethodPixelsFromWindows()
+{
+    std::vector<const QImage*> montages;
+    for (int w = 0; w <= 6; ++w)
+        montages.push_back(&montageWindow(w).PictureFile->image());
+    pixelModule().LoadPixels(montages);
+}
+
+void loadPreviewPixelsFromWindow()
+{
+    pixelModule().LoadPreviewPixels(previewWindow().PicturePreview->image());
+}
+
+void drawPreviewPixelsToWindow()
+{
+    PictureBox* box = previewWindow().PicturePreview;
+    pixelModule().DrawPreviewPixels(box->image());
+    box->refresh();
+}
+
+void drawMontagePixelsToWindow()
+{
+    PictureBox* box = mainMontageWindow().PictureFile;
+    pixelModule().DrawMontagePixels(box->image());
+    box->refresh();
+}

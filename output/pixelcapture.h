@@ -1,0 +1,21 @@
+#pragma once
+
+// The pixel module's captures and paintings, fed from the windows: the engine's stores know
+// pictures, not windows; these read the picture boxes of the window tables.
+
+// LoadPixels(0): the main montage window into slot 100 and source pictures 1 to imageCount,
+// with the picture-size check (its messages are shown once the capture is done, so no
+// picture is held across a message box).
+void loadPixelsFromWindows();
+
+// LoadPixels(1): the extra montage windows 0 to 6 into slots 100 to 106, with the bounds of
+// the last full capture.
+void loadMethodPixelsFromWindows();
+
+// LoadPreviewPixels: sizes the preview store to the preview window's picture and reads it.
+void loadPreviewPixelsFromWindow();
+
+// DrawPreviewPixels / DrawMontagePixels: paint the store into the window's persistent
+// picture and show it.
+void drawPreviewPixelsToWindow();
+void drawMontagePixelsToWindow();

@@ -1,0 +1,7 @@
+// The recent-file list of the File menu.
+#include "shell/formmontage.h"
+
+void FormMontage::mnuRecentFile_Click(int index)
+{
+    (void)index;
+}

@@ -1,0 +1,4 @@
+// "Load Image Files": the series loader.
+#include "shell/formmontage.h"
+
+void FormMontage::mnuLoad_Click() {}

@@ -1,0 +1,51 @@
+#include "shell/settingsfile.h"
+
+#include "platform/runtime/vbnumber.h"
+#include "platform/system/configfolder.h"
+#include "platform/system/profilefile.h"
+#include "shell/settingskeys.h"
+
+#include <QDir>
+
+namespace {
+
+bool holdsLineBreak(const QString& s)
+{
+    return s.contains(u'\r') || s.contains(u'\n');
+}
+
+} // namespace
+
+SettingsFile::SettingsFile()
+    : m_path(QDir(configFolder()).filePath(QLatin1String(SettingsKeys::kFileName)))
+{
+}
+
+SettingsFile::SettingsFile(QString path) : m_path(std::move(path)) {}
+
+QString SettingsFile::read(const QString& key, int* copied) const
+{
+    const ProfileFile::ReadResult r =
+        ProfileFile(m_path).read(QLatin1String(SettingsKeys::kSection), key, QStringLiteral("0"),
+                                 SettingsKeys::bufferSizeFor(key));
+    if (copied)
+        *copied = r.count;
+    return r.value;
+}
+
+bool SettingsFile::write(const QString& key, const QString& value) const
+{
+    // A line break would split the line and plant a key of its own in the file.
+    if (holdsLineBreak(key) || holdsLineBreak(value))
+        return false;
+    try {
+        return ProfileFile(m_path).write(QLatin1String(SettingsKeys::kSection), key, value);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SettingsFile::writeNumber(const QString& key, double value) const
+{
+    return write(key, plainForm(value));
+}

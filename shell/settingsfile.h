@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The settings file "Quorvix.ini", section "preferences", in the per-user configuration
+// folder (the program folder is read-only on an installed system). There is no cache:
+// every read goes to the file, every write changes it at once.
+class SettingsFile
+{
+public:
+    // The file in the configuration folder of this user.
+    SettingsFile();
+    explicit SettingsFile(QString path);
+
+    const QString& path() const { return m_path; }
+
+    // A missing file or key reads "0", "key=" reads "". Path keys ("filename", the recent
+    // files) are read through a buffer long enough for a path, the others through 255
+    // characters. copied receives the number of characters the read returned.
+    QString read(const QString& key, int* copied = nullptr) const;
+
+    // False when the value was not written: a value or key holding CR or LF is never
+    // written, and a failed write leaves the file as it was.
+    bool write(const QString& key, const QString& value) const;
+    // A number in decimal without blanks.
+    bool writeNumber(const QString& key, double value) const;
+
+private:
+    QString m_path;
+};

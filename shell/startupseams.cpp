@@ -1,0 +1,23 @@
+#include "shell/startupseams.h"
+
+#include "shell/formmontage.h"
+#include "shell/mainmodule.h"
+
+void showSplashWindow()
+{
+    formMontage();
+}
+
+void getScreenScale()
+{
+    mainModule().screenScaleX = 1.0;
+    mainModule().screenScaleY = 1.0;
+}
+
+void resizeForm(QWidget&) {}
+
+void loadPrinterChooserHidden() {}
+
+void loadPreferencesWindowHidden() {}
+
+void renewDesktopShortcut() {}
