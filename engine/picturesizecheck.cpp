@@ -2,6 +2,8 @@
 
 #include "platform/runtime/vbnumber.h"
 
+#include <algorithm>
+
 std::vector<SizeMessage> pictureSizeCheck(std::span<const QSize> sizes, const IgnoreMarks& ignored,
                                           int montagePass, bool evaluating)
 {

@@ -10,12 +10,12 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 
@@ -77,7 +77,7 @@ void FormMontage::buildControls()
     placeTwips(CommandBrowse, 7440, 0, 375, 375);
     CommandBrowse->setIcon(QIcon(QStringLiteral(":/folder.png")));
     CommandBrowse->setIconSize(QSize(16, 16));
-    CommandBrowse->setAutoDefault(false);
+    CommandBrowse->setAutoDefault(true); // Enter on the focused button presses it
     CommandBrowse->setToolTip(QStringLiteral("Browse to find the name of the first file here, or "
                                              "type in the path and name to the left"));
 
@@ -245,13 +245,6 @@ void FormMontage::connectHandlers()
             handlerSlot("textFileName_Change", [this] { textFileName_Change(); }));
     TextIncrement->installEventFilter(this);
 
-    // Enter presses the default button, unless the focus is on the other button.
-    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WindowShortcut);
-        connect(enter, &QShortcut::activated, this, [this] { pressDefaultButton(); });
-    }
-
     onGuardedClick(mnuOpen, "mnuOpen_Click", [this] { mnuOpen_Click(); });
     onGuardedClick(mnuLoad, "mnuLoad_Click", [this] { mnuLoad_Click(); });
     onGuardedClick(mnuOpenProject, "mnuOpenProject_Click", [this] { mnuOpenProject_Click(); });
@@ -293,12 +286,18 @@ void FormMontage::connectHandlers()
     onClick(mnuAbout, "mnuAbout_Click", [this] { mnuAbout_Click(); });
 }
 
-void FormMontage::pressDefaultButton()
+// Enter reaches the window from any control that does not take it itself (the buttons
+// take it when they have the focus): it presses the default button.
+void FormMontage::keyPressEvent(QKeyEvent* event)
 {
-    if (focusWidget() == CommandBrowse)
-        CommandBrowse->click();
-    else
-        CommandGo->click();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            event->accept();
+            CommandGo->click();
+            return;
+        }
+    }
+    Form::keyPressEvent(event);
 }
 
 bool FormMontage::eventFilter(QObject* watched, QEvent* event)

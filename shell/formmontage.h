@@ -156,12 +156,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void connectHandlers();
-    void pressDefaultButton();
 
     int m_tileColumns = 0;
     int m_tileRows = 0;

@@ -163,5 +163,9 @@ int quorvixMain(int argc, char** argv)
     if (Main(QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath()) ==
         StartupOutcome::Ended)
         return 0;
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Windows go before the application object they need.
+    destroyPictureWindows();
+    destroyFormMontage();
+    return code;
 }

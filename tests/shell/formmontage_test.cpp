@@ -134,6 +134,23 @@ TEST_F(MainWindow, IncrementBoxSelectsAllOnFocus)
     EXPECT_EQ(fm().TextIncrement->selectedText(), "20");
 }
 
+TEST_F(MainWindow, EnterPressesTheDefaultButtonUnlessBrowseHasTheFocus)
+{
+    int go = 0;
+    int browse = 0;
+    QObject::connect(fm().CommandGo, &QPushButton::clicked, [&go] { ++go; });
+    QObject::connect(fm().CommandBrowse, &QPushButton::clicked, [&browse] { ++browse; });
+    dialogs->answerCancel();
+    ASSERT_TRUE(user().pressKey("textFileName", Qt::Key_Return));
+    ASSERT_TRUE(user().pressKey("textFileName", Qt::Key_Enter));
+    EXPECT_EQ(go, 2);
+    ASSERT_TRUE(user().pressKey("CommandBrowse", Qt::Key_Return));
+    EXPECT_EQ(browse, 1);
+    EXPECT_EQ(go, 2);
+    ASSERT_TRUE(user().pressKey("CommandGo", Qt::Key_Return));
+    EXPECT_EQ(go, 3);
+}
+
 // --- background -----------------------------------------------------------------------------
 
 TEST_F(MainWindow, BackgroundTilesCoverTheScreen)

@@ -1,4 +1,6 @@
+#include "output/formpicture.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/shape.h"
 #include "shell/settingskeys.h"
 #include "shell/startup.h"
 #include "tests/shell/shelltest.h"
@@ -242,6 +244,20 @@ const KeyCase kKeyCases[] = {
     {"RecentFileKeptAsStored", "recent file 0", " /p/My Shots/a&b1.jpg ",
      [](const Startup&) { EXPECT_EQ(formMontage().recentFileCaption(0), "/p/My Shots/a&b1.jpg"); }},
 };
+
+TEST_F(Startup, TargetColorColoursEverySourceWindow)
+{
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"255", 255}, {"16711680", 16711680}, {"16777215", 16777215}, {"-1", 16777215}};
+    for (const auto& [stored, colour] : cases) {
+        store(SettingsKeys::kTargetColor, QString::fromLatin1(stored));
+        ASSERT_EQ(start({}), StartupOutcome::Running);
+        for (int s : {0, 1, 30}) {
+            EXPECT_EQ(pictureWindow(s).Shape1[0]->borderColor(), colour) << stored << " " << s;
+            EXPECT_EQ(pictureWindow(s).Shape1[1]->borderColor(), colour) << stored << " " << s;
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredKeys, ::testing::ValuesIn(kKeyCases),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -62,9 +62,9 @@ TEST_F(WindowMenus, HiddenMainMontageLeavesEntryZeroHidden)
     showExtraMontage(2, "Preference Red Focus used.");
     showExtraMontage(5, "Linear Color Focus used.");
     refreshWindowMenus();
-    EXPECT_EQ(resultList(), QStringList({"-", "Preference Red Focus used.",
-                                         "Linear Color Focus used."}) +
-                                hidden(7));
+    EXPECT_EQ(resultList(),
+              QStringList({"-", "Preference Red Focus used.", "Linear Color Focus used."}) +
+                  hidden(7));
 }
 
 TEST_F(WindowMenus, MainMontageAndPreview)
@@ -73,8 +73,7 @@ TEST_F(WindowMenus, MainMontageAndPreview)
     mainMontageWindow().show();
     previewWindow().show();
     refreshWindowMenus();
-    EXPECT_EQ(resultList(),
-              QStringList({mainMontageWindowCaption(), "Preview"}) + hidden(8));
+    EXPECT_EQ(resultList(), QStringList({mainMontageWindowCaption(), "Preview"}) + hidden(8));
 }
 
 TEST_F(WindowMenus, ClosingASourceWindowMovesTheLaterEntriesUp)
@@ -100,9 +99,16 @@ TEST_F(WindowMenus, ClosingAnExtraMontageOfAFullList)
     refreshWindowMenus();
     ASSERT_EQ(entry(formMontage().mnuWindow2[8]), "Preview");
     unloadMontageWindow(2); // entry 3
-    QStringList expected = {mainMontageWindowCaption(), "method 6 used.", "method 5 used.",
-                            "method 3 used.", "method 2 used.", "method 1 used.",
-                            "method 0 used.", "Preview", "-", "-"};
+    QStringList expected = {mainMontageWindowCaption(),
+                            "method 6 used.",
+                            "method 5 used.",
+                            "method 3 used.",
+                            "method 2 used.",
+                            "method 1 used.",
+                            "method 0 used.",
+                            "Preview",
+                            "-",
+                            "-"};
     EXPECT_EQ(resultList(), expected);
     unloadPreviewWindow();
     expected[7] = "-";

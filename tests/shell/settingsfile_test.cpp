@@ -1,0 +1,122 @@
+#include "shell/settingsfile.h"
+#include "shell/settingskeys.h"
+#include "tests/support/qvtest.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class Settings : public QvTest
+{
+};
+
+TEST_F(Settings, LivesInTheConfigurationFolder)
+{
+    EXPECT_EQ(SettingsFile().path(), QDir(configDir()).filePath("Quorvix.ini"));
+}
+
+TEST_F(Settings, MissingFileAndMissingKeyReadZero)
+{
+    const SettingsFile s;
+    int copied = -1;
+    EXPECT_EQ(s.read("Montage method", &copied), "0");
+    EXPECT_FALSE(QFile::exists(s.path()));
+    ASSERT_TRUE(s.write("Increment", "20"));
+    EXPECT_EQ(s.read("Target color"), "0");
+}
+
+struct WriteCase
+{
+    const char* key;
+    QString value;
+    const char* line; // as it stands in the file
+};
+
+TEST_F(Settings, EveryKeyWrittenUnderPreferences)
+{
+    const SettingsFile s;
+    const WriteCase cases[] = {
+        {SettingsKeys::kMontageMethod, "3", "Montage method=3"},
+        {SettingsKeys::kIncrement, "12.5", "Increment=12.5"},
+        {SettingsKeys::kOriginatingImage, "1", "Originating image=1"},
+        {SettingsKeys::kLoadImages, "0", "Load images=0"},
+        {SettingsKeys::kTargetColor, "16711680", "Target color=16711680"},
+        {SettingsKeys::kShortcut, "1", "shortcut=1"},
+        {SettingsKeys::kRightMouse, "0", "rightmouse=0"},
+        {SettingsKeys::kAutoSmooth, "1", "autoSmooth=1"},
+        {SettingsKeys::kEdgeFactor, "90", "edgeFactor=90"},
+        {SettingsKeys::kFocusFactor, "10", "focusFactor=10"},
+        {SettingsKeys::kDiffFactor, "250", "diffFactor=250"},
+        {SettingsKeys::kEdgeFactor2, "75", "edgefactor2=75"},
+        {SettingsKeys::kFirstFile, "/home/ann/My Shots/a01.jpg",
+         "filename=/home/ann/My Shots/a01.jpg"},
+        {"recent file 0", "", "recent file 0="},
+        {"recent file 11", "project /p/x", "recent file 11=project /p/x"},
+    };
+    for (const WriteCase& c : cases)
+        ASSERT_TRUE(s.write(QString::fromLatin1(c.key), c.value)) << c.key;
+    const QString text = QString::fromUtf8(readFile(s.path()));
+    EXPECT_TRUE(text.startsWith("[preferences]\r\n"));
+    for (const WriteCase& c : cases) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.line) + "\r\n")) << c.line;
+        EXPECT_EQ(s.read(QString::fromLatin1(c.key)), c.value) << c.key;
+    }
+}
+
+TEST_F(Settings, NumbersAreWrittenWithoutBlanks)
+{
+    const SettingsFile s;
+    ASSERT_TRUE(s.writeNumber("Increment", 20));
+    ASSERT_TRUE(s.writeNumber("Target color", 16777215));
+    ASSERT_TRUE(s.writeNumber("edgeFactor", -5));
+    ASSERT_TRUE(s.writeNumber("Increment", 12.5));
+    const QString text = QString::fromUtf8(readFile(s.path()));
+    EXPECT_TRUE(text.contains("Increment=12.5\r\n"));
+    EXPECT_TRUE(text.contains("Target color=16777215\r\n"));
+    EXPECT_TRUE(text.contains("edgeFactor=-5\r\n"));
+}
+
+TEST_F(Settings, LineBreaksAreNeverWritten)
+{
+    const SettingsFile s;
+    ASSERT_TRUE(s.write("filename", "/p/a1.bmp"));
+    const QByteArray before = readFile(s.path());
+    EXPECT_FALSE(s.write("filename", "/p/a1.bmp\r\nLoad images=1"));
+    EXPECT_FALSE(s.write("recent file 2", "/p/\nx"));
+    EXPECT_FALSE(s.write("bad\rkey", "1"));
+    EXPECT_EQ(readFile(s.path()), before);
+    EXPECT_EQ(s.read("Load images"), "0");
+}
+
+TEST_F(Settings, PathKeysReadThroughALongBuffer)
+{
+    const SettingsFile s;
+    const QString longText(300, u'a');
+    for (const char* key : {"filename", "recent file 4", "Increment", "Target color"})
+        ASSERT_TRUE(s.write(QString::fromLatin1(key), longText));
+    int copied = 0;
+    EXPECT_EQ(s.read("filename", &copied), longText);
+    EXPECT_EQ(copied, 300);
+    EXPECT_EQ(s.read("Recent File 4"), longText);
+    EXPECT_EQ(s.read("Increment", &copied), longText.left(254));
+    EXPECT_EQ(copied, 254);
+    EXPECT_EQ(s.read("Target color").size(), 254);
+}
+
+TEST_F(Settings, EmptyValueReadsEmptyNotZero)
+{
+    const SettingsFile s;
+    ASSERT_TRUE(s.write("recent file 5", ""));
+    int copied = -1;
+    EXPECT_EQ(s.read("recent file 5", &copied), "");
+    EXPECT_EQ(copied, 0);
+}
+
+TEST_F(Settings, AnUnwritableFolderIsReportedNotThrown)
+{
+    const SettingsFile s(pathIn("missing-parent") + "/no/such/Quorvix.ini");
+    EXPECT_FALSE(s.write("Increment", "20"));
+}
+
+} // namespace
