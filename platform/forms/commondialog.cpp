@@ -1,5 +1,6 @@
 #include "platform/forms/commondialog.h"
 
+#include "platform/forms/doevents.h"
 #include "platform/forms/vbcolor.h"
 #include "platform/runtime/vberror.h"
 
@@ -23,6 +24,16 @@ QWidget* dialogParent(QWidget* parent)
     return parent ? parent : QApplication::activeWindow();
 }
 } // namespace
+
+CommonDialog::CommonDialog() = default;
+CommonDialog::~CommonDialog() = default;
+
+QPrinter& CommonDialog::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
 
 void CommonDialog::setHook(Hook h)
 {
@@ -70,12 +81,17 @@ QString CommonDialog::startFolder() const
 
 CommonDialog::Request CommonDialog::request(Kind kind) const
 {
+    // A dialog is a yield: none appears once the main window has gone.
+    if (isProgramEnding())
+        throw ProgramEnding();
     return Request{kind,    m_fileName, m_filter,      m_filterIndex, m_initDir,
                    m_flags, m_color,    m_dialogTitle, m_defaultExt};
 }
 
 void CommonDialog::finish(const Request& req, const Answer& answer)
 {
+    if (isProgramEnding())
+        throw ProgramEnding();
     if (!answer.accepted) {
         if (m_cancelError)
             throw VbError(kErrCancel);
@@ -124,7 +140,15 @@ CommonDialog::Answer CommonDialog::runFileDialog(const Request& req, QWidget* pa
         dialog.selectFile(file.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return Answer::cancel();
-    const int chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    // With the details hidden, Qt may report the filter as shown rather than as given.
+    const QString selected = dialog.selectedNameFilter().simplified();
+    int chosenFilter = 0;
+    for (qsizetype i = 0; i < filters.size() && chosenFilter == 0; ++i) {
+        const QString shown =
+            filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))).simplified();
+        if (selected == filters[i].simplified() || selected == shown)
+            chosenFilter = static_cast<int>(i) + 1;
+    }
     return Answer::file(QDir::toNativeSeparators(dialog.selectedFiles().front()),
                         std::max(chosenFilter, 0));
 }
@@ -165,8 +189,7 @@ void CommonDialog::showPrinter(QWidget* parent, QPrinter* printer)
     if (hook()) {
         answer = hook()(req);
     } else {
-        QPrinter own;
-        QPrintDialog dialog(printer ? printer : &own, dialogParent(parent));
+        QPrintDialog dialog(printer ? printer : &this->printer(), dialogParent(parent));
         if (dialog.exec() == QDialog::Accepted)
             answer = Answer::ok();
     }

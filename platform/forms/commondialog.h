@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -60,7 +61,10 @@ public:
     using Hook = std::function<Answer(const Request&)>;
     static void setHook(Hook hook);
 
-    CommonDialog() = default;
+    CommonDialog();
+    ~CommonDialog();
+    CommonDialog(const CommonDialog&) = delete;
+    CommonDialog& operator=(const CommonDialog&) = delete;
 
     const QString& fileName() const { return m_fileName; }
     void setFileName(const QString& v) { m_fileName = v; }
@@ -89,8 +93,11 @@ public:
     void showOpen(QWidget* parent = nullptr);
     void showSave(QWidget* parent = nullptr);
     void showColor(QWidget* parent = nullptr);
-    // The printer dialog for `printer` (an own one when null); OK leaves the choice in it.
+    // The printer dialog for `printer`, by default the dialog's own printer(); OK leaves the
+    // choice in it, so the print that follows uses what the user chose.
     void showPrinter(QWidget* parent = nullptr, QPrinter* printer = nullptr);
+    // The printer the dialog keeps between commands (created on first use).
+    QPrinter& printer();
 
     // The filter in Qt's terms: "desc|pattern|desc|pattern|" becomes one Qt name filter per
     // pair, each listing its patterns so Qt can match them.
@@ -112,4 +119,5 @@ private:
     QString m_dialogTitle;
     QString m_defaultExt;
     bool m_cancelError = true;
+    std::unique_ptr<QPrinter> m_printer;
 };

@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 
+#include "platform/forms/doevents.h"
 #include "platform/forms/eventhandler.h"
 #include "platform/forms/picturebox.h"
 #include "platform/forms/screeninfo.h"
@@ -10,9 +11,11 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QWindow>
 #include <cmath>
 
@@ -230,6 +233,8 @@ void Form::showModal(Form* owner)
         disconnect(c);
     }
     setWindowModality(Qt::NonModal);
+    if (isProgramEnding())
+        throw ProgramEnding();
 }
 
 int Form::windowStateVb() const
@@ -470,6 +475,32 @@ void Form::hideEvent(QHideEvent* e)
     QWidget::hideEvent(e);
     if (!e->spontaneous())
         emit hidden();
+}
+
+void Form::setDefaultButton(QPushButton* button)
+{
+    m_defaultButton = button;
+}
+
+void Form::setCancelButton(QPushButton* button)
+{
+    m_cancelButton = button;
+}
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    // Keys the focused control did not take arrive here.
+    QPushButton* target = nullptr;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        target = m_defaultButton;
+    else if (e->key() == Qt::Key_Escape)
+        target = m_cancelButton;
+    if (target && !target->isHidden() && target->isEnabled() && e->modifiers() == Qt::NoModifier) {
+        target->click();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* e)

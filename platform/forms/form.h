@@ -11,6 +11,7 @@
 #include <vector>
 
 class QMenuBar;
+class QPushButton;
 
 // Outer position and size of a window in twips, as the original measures windows.
 struct TwipsRect
@@ -81,13 +82,19 @@ public:
     virtual void formActivate() {}
 
     // Showing. An owner keeps the window above it (a transient window, not a Qt parent: the
-    // slot owns the object). A modal show returns when the window is hidden or unloaded.
+    // slot owns the object). A modal show returns when the window is hidden or unloaded; it
+    // is a yield, so it throws ProgramEnding when the main window closed meanwhile.
     void showModeless(Form* owner = nullptr);
     void showModal(Form* owner = nullptr);
     // Test seam for modal windows: instead of waiting, the hook is called with the window
     // shown; the show returns after the hook.
     using ModalHook = std::function<void(Form&)>;
     static void setModalHook(ModalHook hook);
+
+    // The button that Enter presses (the original's Default) and the one Escape presses
+    // (Cancel), when the key is not taken by the control that has the focus.
+    void setDefaultButton(QPushButton* button);
+    void setCancelButton(QPushButton* button);
 
     // Window state in the original's terms: 0 normal, 1 minimised, 2 maximised.
     int windowStateVb() const;
@@ -159,6 +166,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -179,6 +187,8 @@ private:
     BorderStyle m_border = BorderStyle::Sizable;
     QWidget* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    QPointer<QPushButton> m_defaultButton;
+    QPointer<QPushButton> m_cancelButton;
     CheckModel m_checks;
     QList<QWidget*> m_controls;
     TwipsRect m_geometry;

@@ -84,6 +84,18 @@ QList<QAction*> addMenuItemArray(QMenu* menu, const QString& name, int first,
     return items;
 }
 
+QList<QAction*> addMenuItems(QMenu* menu, const QList<MenuItemSpec>& items)
+{
+    QList<QAction*> result;
+    for (const MenuItemSpec& spec : items) {
+        QAction* a = addMenuItem(menu, spec.name, spec.caption, spec.shortcut);
+        a->setVisible(spec.visible);
+        a->setEnabled(spec.enabled);
+        result.append(a);
+    }
+    return result;
+}
+
 QString menuCaption(const QAction* item)
 {
     const QVariant v = item->property(kCaption);

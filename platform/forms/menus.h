@@ -16,6 +16,16 @@ class QWidget;
 // as objectName ("mnuLoad"; members of a control array "mnuRecentFile(3)") so the program
 // and the test driver find it, and its raw caption, which is what the program compares.
 
+// One row of a menu's design table.
+struct MenuItemSpec
+{
+    QString name;
+    QString caption; // "-" for a separator
+    QKeySequence shortcut = QKeySequence();
+    bool visible = true;
+    bool enabled = true;
+};
+
 // "name(index)": the name of a member of a control array.
 QString controlArrayName(const QString& name, int index);
 
@@ -33,6 +43,9 @@ QList<QAction*> addMenuItemArray(QMenu* menu, const QString& name, int first, in
 // Members of a control array with a caption each, indices from `first`.
 QList<QAction*> addMenuItemArray(QMenu* menu, const QString& name, int first,
                                  const QStringList& captions);
+
+// Items of a design table, in order.
+QList<QAction*> addMenuItems(QMenu* menu, const QList<MenuItemSpec>& items);
 
 // The raw caption and its change. With `literal`, "&" is shown as it is instead of marking a
 // mnemonic: for captions made of outside text (window captions, file paths).

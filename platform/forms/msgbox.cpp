@@ -1,5 +1,6 @@
 #include "platform/forms/msgbox.h"
 
+#include "platform/forms/doevents.h"
 #include "platform/runtime/stage.h"
 #include "platform/runtime/vberror.h"
 
@@ -107,6 +108,9 @@ void setMsgBoxHook(MsgBoxHook h)
 
 int msgBox(const QString& text, int flags, const QString& title)
 {
+    // A box is a yield: none appears once the main window has gone.
+    if (isProgramEnding())
+        throw ProgramEnding();
     MsgBoxRecord record{text, flags, title.isEmpty() ? defaultMsgBoxTitle() : title};
     if (hook())
         return hook()(record);
@@ -146,6 +150,8 @@ int msgBox(const QString& text, int flags, const QString& title)
             box.setEscapeButton(pb);
     }
     box.exec();
+    if (isProgramEnding())
+        throw ProgramEnding();
     const qsizetype pressed = pushButtons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
     if (pressed >= 0)
         return buttons[pressed];

@@ -49,7 +49,8 @@ QString defaultMsgBoxTitle();
 
 // Shows a modal box over the active window and returns the pressed button (a
 // VbMsgBoxResult). Closing the box with Escape or its close button answers Cancel when the
-// box has one, otherwise the single button (OK) or No.
+// box has one, or OK when that is its only button. The box is a yield: it throws
+// ProgramEnding instead of showing (or answering) once the main window has closed.
 int msgBox(const QString& text, int flags = vbOKOnly, const QString& title = QString());
 
 // The buttons a flags value offers, in order, and the one a plain Enter presses.

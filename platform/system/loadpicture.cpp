@@ -71,9 +71,9 @@ QImage loadPicture(const QString& path)
         QImage decoded;
         if (!reader.read(&decoded) || decoded.isNull())
             throw VbError(kErrInvalidPicture);
-        if (decoded.format() == QImage::Format_RGB888)
+        if (decoded.format() == QImage::Format_BGR888)
             return decoded;
-        QImage converted = decoded.convertToFormat(QImage::Format_RGB888);
+        QImage converted = decoded.convertToFormat(QImage::Format_BGR888);
         if (converted.isNull())
             throw VbError(kErrOutOfMemory);
         return converted;

@@ -4,9 +4,9 @@
 #include <QString>
 
 // Reads a BMP, JPEG or GIF picture (the first frame of a GIF) and converts it at once to
-// QImage::Format_RGB888: 3 bytes per pixel in the order red, green, blue, rows top to bottom,
-// each row starting at scanLine(y) (rows are padded to 4 bytes). A capture is then a row copy
-// with the red and blue bytes swapped.
+// QImage::Format_BGR888: 3 bytes per pixel in the order blue, green, red, rows top to bottom,
+// each row starting at scanLine(y) (rows are padded to 4 bytes). That is the byte order of the
+// pixel stores and of the picture boxes, so showing and capturing a picture is a row copy.
 //
 // Throws VbError 53 when the file does not exist, 481 Invalid picture when it is no picture,
 // is broken, is of another type or would need more memory than pictureMemoryLimit(), and

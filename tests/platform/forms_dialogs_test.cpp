@@ -1,11 +1,15 @@
 #include "platform/forms/commondialog.h"
+#include "platform/forms/doevents.h"
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/vberror.h"
 #include "tests/support/qvtest.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -178,4 +182,63 @@ TEST_F(FormsDialogs, StartFolderComesFromTheFileNameOrTheInitialFolder)
     EXPECT_EQ(dialog.startFolder(), pics);
     dialog.setInitDir(pics + "/tree1.bmp"); // a file path as the initial folder
     EXPECT_EQ(dialog.startFolder(), pics);
+}
+
+TEST_F(FormsDialogs, RealFileDialogOpensInTheFolderWithTheFiltersShownPlainly)
+{
+    dialogs.reset(); // no hook: Qt's own file dialog on the offscreen screen
+    const QString first = writeFile("pics/tree1.bmp", "BM");
+    const QString chosen = writeFile("pics/tree2.jpg", "x");
+    CommonDialog dialog;
+    dialog.setFilter("Picture files  (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif|All files  (*.*)|*.*|");
+    dialog.setFileName(first);
+    dialog.setInitDir(first);
+    QString folder;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fd, nullptr);
+        folder = fd->directory().absolutePath();
+        filters = fd->nameFilters();
+        EXPECT_TRUE(fd->testOption(QFileDialog::DontUseNativeDialog));
+        fd->selectNameFilter(filters.value(1));
+        fd->selectFile(chosen);
+        QMetaObject::invokeMethod(fd, "accept");
+    });
+    dialog.showOpen();
+    EXPECT_EQ(folder, QFileInfo(first).absolutePath());
+    EXPECT_EQ(filters.size(), 2);
+    EXPECT_EQ(dialog.fileName(), chosen);
+    EXPECT_EQ(dialog.filterIndex(), 2);
+
+    QTimer::singleShot(0, [&] {
+        if (auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            fd->reject();
+    });
+    EXPECT_THROW(dialog.showOpen(), VbError);
+    EXPECT_EQ(dialog.fileName(), chosen);
+}
+
+TEST_F(FormsDialogs, PrinterDialogKeepsItsPrinterAndCancelRaises)
+{
+    CommonDialog dialog;
+    dialog.setFlags(0);
+    dialogs->answerOk();
+    EXPECT_NO_THROW(dialog.showPrinter());
+    EXPECT_EQ(dialogs->last().kind, CommonDialog::Kind::Printer);
+    QPrinter* kept = &dialog.printer();
+    dialogs->answerCancel();
+    EXPECT_THROW(dialog.showPrinter(), VbError);
+    EXPECT_EQ(&dialog.printer(), kept);
+}
+
+TEST_F(FormsDialogs, NoBoxOrDialogOnceTheProgramIsEnding)
+{
+    setProgramEnding(true);
+    EXPECT_THROW(msgBox("late"), ProgramEnding);
+    EXPECT_TRUE(msgBoxes->empty());
+    CommonDialog dialog;
+    EXPECT_THROW(dialog.showOpen(), ProgramEnding);
+    EXPECT_EQ(dialog.fileName(), "");
+    EXPECT_EQ(dialogs->count(), 0);
 }

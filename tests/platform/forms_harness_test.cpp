@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 class Harness : public QvTest
 {
@@ -42,4 +45,49 @@ TEST_F(Harness, WaitsTakeNoRealTimeAndTheShellOnlyRecords)
     ASSERT_EQ(shell->count(), 2);
     EXPECT_EQ(shell->opened(), QStringList{doc});
     EXPECT_EQ(shell->started().value(0), (QStringList{"/usr/bin/true", "a b", "c"}));
+}
+
+namespace {
+class DriverForm : public Form
+{
+public:
+    DriverForm() : Form(QStringLiteral("FormMontage"))
+    {
+        text = addControl(new QLineEdit(client()), "textFileName");
+        QObject::connect(text, &QLineEdit::textChanged, [this] { ++changes; });
+        go = addControl(new QPushButton("Create Image", client()), "CommandGo");
+        QObject::connect(go, &QPushButton::clicked, [this] { ++clicks; });
+        label = addControl(new QLabel("Increment", client()), "Label1");
+        label->hide();
+        finishDesign();
+    }
+    QLineEdit* text;
+    QPushButton* go;
+    QLabel* label;
+    int changes = 0;
+    int clicks = 0;
+};
+} // namespace
+
+TEST_F(Harness, DriverTypesClicksAndReadsLikeAUser)
+{
+    DriverForm form;
+    form.setCaption("Quorvix  -  from Veltmark");
+    UserDriver ui(form);
+    EXPECT_TRUE(ui.type("textFileName", "c:1"));
+    EXPECT_EQ(ui.text("textFileName"), "c:1");
+    EXPECT_EQ(form.changes, 3); // one change per key
+    EXPECT_TRUE(ui.replaceText("textFileName", "/pics/tree1.bmp"));
+    EXPECT_EQ(ui.text("textFileName"), "/pics/tree1.bmp");
+    EXPECT_TRUE(ui.click("CommandGo"));
+    EXPECT_EQ(form.clicks, 1);
+    EXPECT_EQ(ui.caption(), "Quorvix  -  from Veltmark");
+    EXPECT_FALSE(ui.isVisible("Label1"));
+    EXPECT_TRUE(ui.isVisible("CommandGo")); // its own property, window not shown
+
+    form.go->setEnabled(false);
+    EXPECT_FALSE(ui.click("CommandGo"));
+    EXPECT_EQ(form.clicks, 1);
+    EXPECT_FALSE(ui.type("Label1", "x")); // hidden: a user cannot reach it
+    EXPECT_FALSE(ui.hasControl("TextIncrement"));
 }

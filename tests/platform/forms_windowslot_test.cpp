@@ -1,3 +1,4 @@
+#include "platform/forms/doevents.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/picturebox.h"
 #include "platform/forms/shape.h"
@@ -5,9 +6,11 @@
 #include "tests/support/qvtest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace {
 // A small window with one of each kind of design state.
@@ -196,4 +199,72 @@ TEST_F(FormsWindowSlot, ModalShowIsAnsweredByTheFixture)
     EXPECT_EQ(seen, "Original Image");
     EXPECT_EQ(modalShown(), QStringList{"SampleForm"});
     EXPECT_FALSE(slot.isLoaded()); // the fixture unloads a window the action left up
+}
+
+namespace {
+class ActivatedForm : public Form
+{
+public:
+    explicit ActivatedForm(const QString& name) : Form(name)
+    {
+        go = addControl(new QPushButton("Create Image", client()), "CommandGo");
+        text = addControl(new QLineEdit(client()), "textFileName");
+        setDefaultButton(go);
+        QObject::connect(go, &QPushButton::clicked, this, [this] { ++clicks; });
+        finishDesign();
+    }
+    void formActivate() override { ++activations; }
+    QPushButton* go;
+    QLineEdit* text;
+    int activations = 0;
+    int clicks = 0;
+};
+} // namespace
+
+TEST_F(FormsWindowSlot, ActivateRunsOnlyWhenFocusMovesBetweenTheProgramsWindows)
+{
+    ActivatedForm a("FormA");
+    ActivatedForm b("FormB");
+    a.load();
+    b.load();
+    auto activate = [](QWidget& w) {
+        w.activateWindow();
+        processEventsUntil([&] { return QApplication::activeWindow() == &w; });
+    };
+    a.showModeless();
+    activate(a);
+    b.showModeless();
+    activate(b);
+    ASSERT_GE(a.activations, 1);
+    const int a0 = a.activations;
+    const int b0 = b.activations;
+    activate(a);
+    EXPECT_EQ(a.activations, a0 + 1);
+    activate(b);
+    EXPECT_EQ(b.activations, b0 + 1);
+    // Back from a window that is not one of the program's forms (a dialog): no new activate.
+    QWidget dialog;
+    dialog.show();
+    activate(dialog);
+    activate(b);
+    EXPECT_EQ(b.activations, b0 + 1);
+    EXPECT_EQ(a.activations, a0 + 1);
+}
+
+TEST_F(FormsWindowSlot, EnterInATextBoxPressesTheDefaultButton)
+{
+    ActivatedForm form("FormMontage");
+    UserDriver ui(form);
+    ui.pressKey("textFileName", Qt::Key_Return);
+    EXPECT_EQ(form.clicks, 1);
+    form.go->hide();
+    ui.pressKey("textFileName", Qt::Key_Return);
+    EXPECT_EQ(form.clicks, 1);
+}
+
+TEST_F(FormsWindowSlot, ModalShowEndsWithTheProgram)
+{
+    WindowSlot<SampleForm> slot;
+    onNextModal([](Form&) { setProgramEnding(true); });
+    EXPECT_THROW(slot->showModal(), ProgramEnding);
 }

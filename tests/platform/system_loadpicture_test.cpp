@@ -56,11 +56,11 @@ TEST_F(LoadPictureTest, ReadsTheThreeTypesAsRgb888)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const QImage img = loadPicture(c.path);
-        EXPECT_EQ(img.format(), QImage::Format_RGB888);
+        EXPECT_EQ(img.format(), QImage::Format_BGR888);
         EXPECT_EQ(img.size(), c.size);
         const uchar* row = img.constScanLine(0);
-        EXPECT_GT(row[0], 200); // red first
-        EXPECT_LT(row[2], 60);
+        EXPECT_GT(row[2], 200); // blue first, red last
+        EXPECT_LT(row[0], 60);
     }
 }
 
