@@ -31,7 +31,7 @@ TEST_F(SeriesCapture, StoresFollowTheBottomUpPaddedLayout)
     EXPECT_EQ(px.sourcePixels().maxSlot(), 2);
     EXPECT_EQ(px.sourcePixels().rowBytes(), 1932u);
     EXPECT_EQ(px.montagePixels().maxX(), 643);
-    EXPECT_EQ(px.montagePixels().maxSlot(), 106);
+    EXPECT_EQ(px.PointRed(10, 10, 106), 0); // method slots read 0 until they are captured
     // Picture 2's top row is store row 479, its bottom row store row 1; row 0 and the
     // columns past 640 are margin.
     const QRgb c2 = SeriesMaker::colourOf(2);
