@@ -30,13 +30,7 @@ void CreateRun::captureAndMontage()
     run.verticalShift = m_verticalShift;
     run.methodFlags = m_mm.methodFlags;
     run.ignored = SeriesSteps::ignoreMarks(m_main);
-    run.offsets.imageOffsets = m_mm.imageOffsets;
-    run.offsets.minOffsetX = m_mm.minOffsetX;
-    run.offsets.maxOffsetX = m_mm.maxOffsetX;
-    run.offsets.minOffsetY = m_mm.minOffsetY;
-    run.offsets.maxOffsetY = m_mm.maxOffsetY;
-    run.offsets.originX = m_mm.originX;
-    run.offsets.originY = m_mm.originY;
+    run.offsets = m_mm.offsets;
 
     m_stage = 8400;
     runChunkMontage(pixelModule(), run, [this](int) {

@@ -44,30 +44,6 @@ void placeMontageWindow(const TwipsGeometry& g, float w, float h)
     box.resize(static_cast<int>(w), static_cast<int>(h));
 }
 
-OffsetTable offsetTableOf(const MainModule& mm)
-{
-    OffsetTable t;
-    t.imageOffsets = mm.imageOffsets;
-    t.minOffsetX = mm.minOffsetX;
-    t.maxOffsetX = mm.maxOffsetX;
-    t.minOffsetY = mm.minOffsetY;
-    t.maxOffsetY = mm.maxOffsetY;
-    t.originX = mm.originX;
-    t.originY = mm.originY;
-    return t;
-}
-
-void storeOffsetTable(MainModule& mm, const OffsetTable& t)
-{
-    mm.imageOffsets = t.imageOffsets;
-    mm.minOffsetX = t.minOffsetX;
-    mm.maxOffsetX = t.maxOffsetX;
-    mm.minOffsetY = t.minOffsetY;
-    mm.maxOffsetY = t.maxOffsetY;
-    mm.originX = t.originX;
-    mm.originY = t.originY;
-}
-
 } // namespace
 
 void CreateRun::placeWindows()
@@ -139,9 +115,7 @@ CreateRun::Flow CreateRun::displayArea()
         in.picture1 = SeriesSteps::sourcePictureBox(1).size();
     in.montagePass = m_mm.montagePass;
 
-    OffsetTable table = offsetTableOf(m_mm);
-    const AreaResult r = applyDisplayArea(in, table);
-    storeOffsetTable(m_mm, table);
+    const AreaResult r = applyDisplayArea(in, m_mm.offsets);
     m_mm.montageWidth = r.montageWidth;
     m_mm.montageHeight = r.montageHeight;
     m_verticalShift = r.verticalShift;

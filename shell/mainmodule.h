@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/offsettable.h"
 #include "shell/commandline.h"
 #include "shell/preferencesettings.h"
 
@@ -50,14 +51,9 @@ struct MainModule
     float montageWidth = 0.0f;
     float montageHeight = 0.0f;
 
-    // Offset table: per source slot the centre of the outer target circle (x, y).
-    std::array<std::array<std::int16_t, 2>, 31> imageOffsets{};
-    std::int16_t minOffsetX = 999;
-    std::int16_t maxOffsetX = 0;
-    std::int16_t minOffsetY = 999;
-    std::int16_t maxOffsetY = 0;
-    std::int16_t originX = 0;
-    std::int16_t originY = 0;
+    // Offset table: per source slot the centre of the outer target circle, with the
+    // extremes and the display-area origin.
+    OffsetTable offsets;
 
     // Texts: the main montage's properties, one per extra montage window, the save target.
     QString propertiesString;

@@ -395,10 +395,10 @@ TEST_F(CreateRunOffsets, WorkedExampleForTheThreeAreas)
         const MainModule& mm = mainModule();
         EXPECT_EQ(QSize(int(mm.montageWidth), int(mm.montageHeight)), c.size);
         EXPECT_EQ(montageBox().size(), c.size);
-        EXPECT_EQ(mm.originX, c.originX);
-        EXPECT_EQ(mm.originY, c.originY);
-        EXPECT_EQ(mm.imageOffsets[2][0], 104);
-        EXPECT_EQ(mm.imageOffsets[3][1], 53);
+        EXPECT_EQ(mm.offsets.originX, c.originX);
+        EXPECT_EQ(mm.offsets.originY, c.originY);
+        EXPECT_EQ(mm.offsets.imageOffsets[2][0], 104);
+        EXPECT_EQ(mm.offsets.imageOffsets[3][1], 53);
         EXPECT_EQ(pixelModule().montagePixels().maxX() + 1, c.size.width());
         if (c.item != 2) {
             // Placed again: 2 x frameHeight further right than the first placement.
@@ -426,7 +426,7 @@ TEST_F(CreateRunOffsets, LaterPassWithMinimumKeepsTheFirstSize)
     EXPECT_EQ(fm().CommandGo_Click(), MontageRunEnd::Completed);
     mainModule().montagePass = 0;
     const MainModule& mm = mainModule();
-    EXPECT_EQ(mm.maxOffsetX, 120);
+    EXPECT_EQ(mm.offsets.maxOffsetX, 120);
     EXPECT_EQ(QSize(int(mm.montageWidth), int(mm.montageHeight)), QSize(632, 476));
     EXPECT_EQ(montageBox().size(), QSize(632, 476));
     EXPECT_GT(mainMontageWindow().requestCount(), requests);
@@ -443,10 +443,10 @@ TEST_F(CreateRunOffsets, CircleCentreRoundsHalvesToEven)
     chooseArea(fm().mnuActivateOffsetsSame);
     ASSERT_EQ(create(paths[0]), MontageRunEnd::Completed);
     const MainModule& mm = mainModule();
-    EXPECT_EQ(mm.imageOffsets[1][0], 22);
-    EXPECT_EQ(mm.imageOffsets[1][1], 24);
-    EXPECT_EQ(mm.imageOffsets[2][0], 24);
-    EXPECT_EQ(mm.imageOffsets[2][1], 22);
+    EXPECT_EQ(mm.offsets.imageOffsets[1][0], 22);
+    EXPECT_EQ(mm.offsets.imageOffsets[1][1], 24);
+    EXPECT_EQ(mm.offsets.imageOffsets[2][0], 24);
+    EXPECT_EQ(mm.offsets.imageOffsets[2][1], 22);
 }
 
 TEST_F(CreateRunOffsets, MaximumAreaLeavesUncoveredPixelsCleared)
@@ -494,8 +494,8 @@ TEST_F(CreateRunOffsets, EveryPictureIgnoredRunsTheNoneCase)
     fm().setIgnoreChecked(1, true);
     ASSERT_EQ(fm().CommandGo_Click(), MontageRunEnd::Completed);
     EXPECT_EQ(montageBox().size(), QSize(64, 48));
-    EXPECT_EQ(mainModule().originX, 0);
-    EXPECT_EQ(mainModule().originY, 0);
+    EXPECT_EQ(mainModule().offsets.originX, 0);
+    EXPECT_EQ(mainModule().offsets.originY, 0);
 }
 
 // --- guards ------------------------------------------------------------------------------------
