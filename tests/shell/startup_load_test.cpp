@@ -145,26 +145,61 @@ TEST_F(StartupLoad, StartUpLoadsTheSampleOnCreationAndTheStoredFileOnActivation)
 
 // --- first activation ---------------------------------------------------------------------------
 
-TEST_F(StartupLoad, StartUpLoadsTheStoredFileOnceWhenTheWindowIsFirstActivated)
-{
-    const QStringList stored = series().count(3).write();
-    store(QLatin1String(SettingsKeys::kFirstFile), stored[0]);
+// Start-up leaves the first load to the main window's first activation, which comes after
+// the boxes were filled: it loads the command-line file, else the stored one, else the
+// bundled sample; a stored file that has gone since is passed over without a word.
+enum class Named { Sample, Stored, CommandLine };
 
-    ASSERT_EQ(Main({}, programDir()), StartupOutcome::Running);
+struct StartCase
+{
+    const char* name;
+    bool storeFile;   // "filename" holds a series
+    bool storedThere; // ... that still exists
+    bool commandLine; // the program is called with a series' first file
+    Named box;        // what the box names after start-up
+    bool loads;       // and whether the first activation loads it
+};
+
+class StartUpActivation : public StartupLoad, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(StartUpActivation, FirstActivationLoadsWhatTheBoxNames)
+{
+    const StartCase& c = GetParam();
+    const QStringList sample = writeSampleSeries();
+    SeriesMaker storedMaker =
+        series(QStringLiteral("stored")).stem(QStringLiteral("shot")).count(2);
+    const QStringList stored =
+        c.storedThere ? storedMaker.write() : QStringList{storedMaker.first()};
+    const QStringList given =
+        series(QStringLiteral("given")).stem(QStringLiteral("take")).count(4).write();
+    if (c.storeFile)
+        store(QLatin1String(SettingsKeys::kFirstFile), stored[0]);
+
+    ASSERT_EQ(Main(c.commandLine ? QStringList{given[0]} : QStringList{}, programDir()),
+              StartupOutcome::Running);
+    const QStringList& named = c.box == Named::Sample   ? sample
+                               : c.box == Named::Stored ? stored
+                                                        : given;
+    EXPECT_EQ(firstFileBox(), named[0]);
     EXPECT_EQ(mainModule().imageCount, 0) << "nothing loads before the first activation";
     EXPECT_TRUE(mainModule().silentLoad);
 
     ASSERT_TRUE(activateMainWindow());
-    EXPECT_EQ(visibleCaptions(), captionsOf(stored));
     EXPECT_FALSE(mainModule().silentLoad);
-
-    // A later activation loads nothing, even with another series named in the box.
-    const QStringList other = series(QStringLiteral("other")).count(2).write();
-    setFirstFile(other[0]);
-    ASSERT_TRUE(reactivateMainWindow());
-    EXPECT_EQ(mainModule().imageCount, 3);
-    EXPECT_EQ(visibleCaptions(), captionsOf(stored));
+    EXPECT_EQ(visibleCaptions(), c.loads ? captionsOf(named) : QStringList{});
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join(u'\n').toStdString();
 }
+
+const StartCase kStartCases[] = {
+    {"FirstStart", false, false, false, Named::Sample, true},
+    {"StoredFile", true, true, false, Named::Stored, true},
+    {"StoredFileGone", true, false, false, Named::Stored, false},
+    {"CommandLineFile", true, true, true, Named::CommandLine, true},
+};
+INSTANTIATE_TEST_SUITE_P(Table, StartUpActivation, ::testing::ValuesIn(kStartCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct ActivationCase
 {
