@@ -16,12 +16,12 @@ class StartupLoad : public SeriesFixture
 protected:
     // The series the first-file box names at design: the bundled sample in the program
     // folder.
-    QStringList writeSampleSeries(int count = 3)
+    QStringList writeSampleSeries()
     {
         return series(QStringLiteral("program/samples"))
             .stem(QStringLiteral("scene"))
             .extension(QStringLiteral(".jpg"))
-            .count(count)
+            .count(3)
             .write();
     }
 
