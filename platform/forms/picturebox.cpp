@@ -4,9 +4,11 @@
 #include "platform/forms/vbcolor.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 // Copies the top-left part of `from` that fits into `to`; both in the box's format.
@@ -38,6 +40,21 @@ void fillColor(QImage& image, std::int32_t vbColor)
         }
     }
 }
+// A read-only view of the top-left `size` of `picture` (which must cover it) with the
+// properties of a fresh image. The view holds its own reference to the picture's pixels and
+// Qt copies them on the first non-const access, so the picture is never written through it.
+QImage topLeftView(const QImage& picture, QSize size)
+{
+    auto keep = std::make_unique<QImage>(picture);
+    QImage view(
+        keep->constBits(), size.width(), size.height(), keep->bytesPerLine(), keep->format(),
+        [](void* info) { delete static_cast<QImage*>(info); }, keep.get());
+    if (view.isNull())
+        return QImage();
+    // From here the view's cleanup owns the reference.
+    keep.release();
+    return view;
+}
 } // namespace
 
 PictureBox::PictureBox(QWidget* parent, SizeMode mode)
@@ -67,7 +84,6 @@ void PictureBox::resizeImage(QSize newSize) const
 {
     if (newSize.width() <= 0 || newSize.height() <= 0) {
         m_image = QImage();
-        m_cacheValid = false;
         return;
     }
     // The part that stays keeps what was drawn; new area gets the back colour.
@@ -76,14 +92,12 @@ void PictureBox::resizeImage(QSize newSize) const
     if (!m_image.isNull())
         copyTopLeft(m_image, next);
     m_image = std::move(next);
-    m_cacheValid = false;
+    m_imageMayBeView = false;
 }
 
 QImage& PictureBox::image()
 {
     syncImageSize();
-    // The caller may write into it.
-    m_cacheValid = false;
     return m_image;
 }
 
@@ -99,11 +113,22 @@ void PictureBox::drawPictureAtTopLeft()
         copyTopLeft(m_picture, m_image);
 }
 
+bool PictureBox::pictureCoversBox() const
+{
+    return !m_picture.isNull() && width() > 0 && height() > 0 && m_picture.width() >= width() &&
+           m_picture.height() >= height();
+}
+
 void PictureBox::setPicture(const QImage& picture)
 {
+    // A picture already in the box's format is shared, not copied.
     m_picture = picture.isNull() ? QImage() : picture.convertToFormat(kFormat);
-    if (m_mode == SizeMode::AutoSize && !m_picture.isNull())
+    if (m_mode == SizeMode::AutoSize && !m_picture.isNull()) {
+        // cls() below draws the whole box anew: the resize need not carry the old image over.
+        m_resizingForPicture = true;
         resize(m_picture.size());
+        m_resizingForPicture = false;
+    }
     cls();
 }
 
@@ -127,9 +152,22 @@ void PictureBox::setImage(const QImage& img)
 
 void PictureBox::cls()
 {
-    syncImageSize();
-    fillColor(m_image, m_backColor);
-    drawPictureAtTopLeft();
+    const QSize boxSize = size();
+    if (pictureCoversBox()) {
+        // The picture is all there is to see: show its pixels themselves.
+        m_image = topLeftView(m_picture, boxSize);
+        m_imageMayBeView = !m_image.isNull();
+    } else if (boxSize.width() <= 0 || boxSize.height() <= 0) {
+        m_image = QImage();
+        m_imageMayBeView = false;
+    } else {
+        // Every pixel is drawn anew; an image that may still be shared is not copied first.
+        if (m_image.size() != boxSize || m_imageMayBeView || !m_image.isDetached())
+            m_image = QImage(boxSize, kFormat);
+        m_imageMayBeView = false;
+        fillColor(m_image, m_backColor);
+        drawPictureAtTopLeft();
+    }
     refresh();
 }
 
@@ -142,7 +180,6 @@ void PictureBox::setBackColor(std::int32_t color)
 
 void PictureBox::refresh()
 {
-    m_cacheValid = false;
     update();
 }
 
@@ -217,16 +254,18 @@ int PictureBox::vbShift(Qt::KeyboardModifiers modifiers)
     return s;
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
+void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QImage& img = image();
-    if (!m_cacheValid) {
-        m_cache = QPixmap::fromImage(img);
-        m_cacheValid = true;
+    // Only the exposed part is converted for the screen, straight from the image's rows:
+    // no display copy of the whole picture is made or kept.
+    const QRect part = event->rect() & img.rect();
+    if (!part.isEmpty()) {
+        const QImage rows(img.constScanLine(part.top()) + 3 * static_cast<size_t>(part.left()),
+                          part.width(), part.height(), img.bytesPerLine(), img.format());
+        painter.drawImage(part.topLeft(), rows);
     }
-    if (!m_cache.isNull())
-        painter.drawPixmap(0, 0, m_cache);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Shape* s : std::as_const(m_shapes)) {
         if (!s->isVisible() || s->borderWidth() <= 0)
@@ -253,7 +292,8 @@ void PictureBox::paintEvent(QPaintEvent*)
 void PictureBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    syncImageSize();
+    if (!m_resizingForPicture)
+        syncImageSize();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e)
