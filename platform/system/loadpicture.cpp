@@ -71,12 +71,12 @@ QImage loadPicture(const QString& path)
         QImage decoded;
         if (!reader.read(&decoded) || decoded.isNull())
             throw VbError(kErrInvalidPicture);
-        if (decoded.format() == QImage::Format_BGR888)
-            return decoded;
-        QImage converted = decoded.convertToFormat(QImage::Format_BGR888);
-        if (converted.isNull())
+        // In place where Qt can (32-bit rows shrink to 24-bit ones in their own buffer):
+        // no second full-size picture is allocated and written.
+        decoded.convertTo(QImage::Format_BGR888);
+        if (decoded.isNull() || decoded.format() != QImage::Format_BGR888)
             throw VbError(kErrOutOfMemory);
-        return converted;
+        return decoded;
     } catch (const std::bad_alloc&) {
         throw VbError(kErrOutOfMemory);
     }
