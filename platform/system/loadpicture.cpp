@@ -58,7 +58,8 @@ QImage loadPicture(const QString& path)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         throw VbError(kErrInvalidPicture);
-    // The decoder's 32-bit image and our 24-bit copy exist together for a moment.
+    // The decoder's image and a 24-bit copy may exist together for a moment (formats that
+    // cannot be converted in place).
     const qint64 pixels = static_cast<qint64>(size.width()) * size.height();
     const qint64 needed = pixels * 4 + pixels * 3;
     const qint64 limit = pictureMemoryLimit();
