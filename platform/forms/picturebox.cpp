@@ -261,11 +261,8 @@ void PictureBox::paintEvent(QPaintEvent* event)
     // Only the exposed part is converted for the screen, straight from the image's rows:
     // no display copy of the whole picture is made or kept.
     const QRect part = event->rect() & img.rect();
-    if (!part.isEmpty()) {
-        const QImage rows(img.constScanLine(part.top()) + 3 * static_cast<size_t>(part.left()),
-                          part.width(), part.height(), img.bytesPerLine(), img.format());
-        painter.drawImage(part.topLeft(), rows);
-    }
+    if (!part.isEmpty())
+        painter.drawImage(part, img, part);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Shape* s : std::as_const(m_shapes)) {
         if (!s->isVisible() || s->borderWidth() <= 0)
