@@ -40,6 +40,7 @@ void fillColor(QImage& image, std::int32_t vbColor)
         }
     }
 }
+
 // A read-only view of the top-left `size` of `picture` (which must cover it) with the
 // properties of a fresh image. The view holds its own reference to the picture's pixels and
 // Qt copies them on the first non-const access, so the picture is never written through it.
@@ -141,30 +142,36 @@ void PictureBox::clearPicture()
 void PictureBox::setImage(const QImage& img)
 {
     const QImage converted = img.isNull() ? QImage() : img.convertToFormat(kFormat);
-    if (m_mode == SizeMode::AutoSize && !converted.isNull())
+    if (m_mode == SizeMode::AutoSize && !converted.isNull()) {
+        m_resizingForPicture = true;
         resize(converted.size());
-    syncImageSize();
+        m_resizingForPicture = false;
+    }
+    imageToDrawAnew();
     fillColor(m_image, m_backColor);
     if (!converted.isNull())
         copyTopLeft(converted, m_image);
     refresh();
 }
 
-void PictureBox::cls()
+void PictureBox::imageToDrawAnew()
 {
     const QSize boxSize = size();
+    if (boxSize.width() <= 0 || boxSize.height() <= 0)
+        m_image = QImage();
+    else if (m_image.size() != boxSize || m_imageMayBeView || !m_image.isDetached())
+        m_image = QImage(boxSize, kFormat);
+    m_imageMayBeView = false;
+}
+
+void PictureBox::cls()
+{
     if (pictureCoversBox()) {
         // The picture is all there is to see: show its pixels themselves.
-        m_image = topLeftView(m_picture, boxSize);
+        m_image = topLeftView(m_picture, size());
         m_imageMayBeView = !m_image.isNull();
-    } else if (boxSize.width() <= 0 || boxSize.height() <= 0) {
-        m_image = QImage();
-        m_imageMayBeView = false;
     } else {
-        // Every pixel is drawn anew; an image that may still be shared is not copied first.
-        if (m_image.size() != boxSize || m_imageMayBeView || !m_image.isDetached())
-            m_image = QImage(boxSize, kFormat);
-        m_imageMayBeView = false;
+        imageToDrawAnew();
         fillColor(m_image, m_backColor);
         drawPictureAtTopLeft();
     }

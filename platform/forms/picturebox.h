@@ -101,6 +101,9 @@ private:
     void syncImageSize() const;
     void drawPictureAtTopLeft();
     bool pictureCoversBox() const;
+    // Makes m_image a box-sized image of its own, about to be drawn over whole: one that
+    // may still share its pixels is replaced rather than copied first.
+    void imageToDrawAnew();
 
     SizeMode m_mode;
     mutable QImage m_image;
