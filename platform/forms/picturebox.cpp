@@ -31,14 +31,16 @@ void fillColor(QImage& image, std::int32_t vbColor)
     const std::uint8_t g = static_cast<std::uint8_t>((vbColor >> 8) & 0xFF);
     const std::uint8_t r = static_cast<std::uint8_t>(vbColor & 0xFF);
     const int w = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        std::uint8_t* row = image.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            row[3 * x] = b;
-            row[3 * x + 1] = g;
-            row[3 * x + 2] = r;
-        }
+    std::uint8_t* first = image.scanLine(0);
+    for (int x = 0; x < w; ++x) {
+        first[3 * x] = b;
+        first[3 * x + 1] = g;
+        first[3 * x + 2] = r;
     }
+    // The other rows are copies of the first.
+    const std::size_t bytes = 3 * static_cast<std::size_t>(w);
+    for (int y = 1; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), first, bytes);
 }
 
 // A read-only view of the top-left `size` of `picture` (which must cover it) with the
