@@ -5,6 +5,7 @@
 // Read the figures together: BM_Run_DecodeSeries is the floor, BM_Run_CreateImage the whole
 // "Create Image" at increment 10 (it reloads the series itself), BM_Run_SeriesLoad "Load Image
 // Files", BM_Run_LoadPixels0 the full capture alone, BM_Run_ChunkLoop the chunk loop alone.
+// BM_Run_CreateImageOverDecode alternates the two and gives the median ratio of the pairs.
 // BM_Run_CreateImagePeakMemory reports the run's peak resident memory above what the program
 // held before it, against the decoded pictures' size.
 #include "engine/chunkmontage.h"
@@ -24,10 +25,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -190,6 +194,49 @@ void BM_Run_CreateImage(benchmark::State& state)
     reportPictures(state);
 }
 BENCHMARK(BM_Run_CreateImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same two, alternated in each iteration and compared pair by pair: other work on the
+// machine then slows both sides of a pair alike, and the median ratio is the figure to read.
+void BM_Run_CreateImageOverDecode(benchmark::State& state)
+{
+    ensureProgram();
+    const RunSeries& s = series();
+    FormMontage& fm = formMontage();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> decodes, runs, ratios;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (const QString& path : s.paths) {
+            const QImage img = loadPicture(path);
+            benchmark::DoNotOptimize(img.constBits());
+        }
+        const auto t1 = Clock::now();
+        fm.textFileName->setText(s.paths[0]);
+        if (fm.CommandGo_Click() != MontageRunEnd::Completed) {
+            state.SkipWithError("the montage run did not complete");
+            return;
+        }
+        const auto t2 = Clock::now();
+        const double decode = std::chrono::duration<double>(t1 - t0).count();
+        const double run = std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(run);
+        decodes.push_back(decode);
+        runs.push_back(run);
+        ratios.push_back(run / decode);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+    };
+    state.counters["decode ms"] = median(decodes) * 1e3;
+    state.counters["run ms"] = median(runs) * 1e3;
+    state.counters["run / decode"] = median(ratios);
+}
+BENCHMARK(BM_Run_CreateImageOverDecode)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 // The chunk loop over the stores the last run captured, without its preview painting.
 void BM_Run_ChunkLoop(benchmark::State& state)

@@ -31,9 +31,15 @@ void ModulePoint::LoadPixels(const FullCapture& in, const SizeMessageSink& showM
     const QSize montageSize = sizeOf(in.montagePicture);
     // Only slot 100 is made here: slots 101 to 106 read 0 until the method windows are
     // captured, whether they exist or not, and most runs never need them.
+    // Each store is written whole by its captures, so the sizing does not clear it first.
     m_montagePixels.size(montageSize.width(), montageSize.height(), kFirstMontageSlot,
-                         m_storeByteLimit);
-    m_montagePixels.capture(*in.montagePicture, kFirstMontageSlot);
+                         m_storeByteLimit, PixelStore::Contents::Unwritten);
+    try {
+        m_montagePixels.captureBlock(*in.montagePicture, kFirstMontageSlot);
+    } catch (...) {
+        m_montagePixels.clearBlock(kFirstMontageSlot);
+        throw;
+    }
 
     std::vector<QSize> sizes;
     sizes.reserve(in.pictures.size());
@@ -45,10 +51,23 @@ void ModulePoint::LoadPixels(const FullCapture& in, const SizeMessageSink& showM
 
     const QSize first = in.pictures.empty() ? QSize(0, 0) : sizeOf(in.pictures[0]);
     m_sourcePixels.size(first.width(), first.height(), static_cast<int>(in.pictures.size()),
-                        m_storeByteLimit);
-    for (std::size_t k = 0; k < in.pictures.size(); ++k)
-        if (in.pictures[k])
-            m_sourcePixels.capture(*in.pictures[k], static_cast<int>(k) + 1);
+                        m_storeByteLimit, PixelStore::Contents::Unwritten);
+    const int slotCount = static_cast<int>(in.pictures.size());
+    int slot = 1;
+    try {
+        for (; slot <= slotCount; ++slot) {
+            const QImage* p = in.pictures[static_cast<std::size_t>(slot - 1)];
+            if (p)
+                m_sourcePixels.captureBlock(*p, slot);
+            else
+                m_sourcePixels.clearBlock(slot);
+        }
+    } catch (...) {
+        // What was not captured reads 0, as after a clearing sizing.
+        for (; slot <= slotCount; ++slot)
+            m_sourcePixels.clearBlock(slot);
+        throw;
+    }
 }
 
 void ModulePoint::LoadPixels(std::span<const QImage* const> methodMontages)

@@ -3,11 +3,16 @@
 #include "platform/runtime/vberror.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -33,6 +38,46 @@ void swapRedBlue(std::uint8_t* __restrict out, const std::uint8_t* __restrict in
     }
 }
 
+// Copies a row that will not be read again soon, as a capture's rows are not: with stores
+// that bypass the cache, the copy does not first read in the memory it overwrites.
+void copyRowStreaming(std::uint8_t* __restrict out, const std::uint8_t* __restrict in,
+                      std::size_t n)
+{
+#if defined(__SSE2__)
+    std::size_t i = (16 - (reinterpret_cast<std::uintptr_t>(out) & 15)) & 15;
+    if (i > n)
+        i = n;
+    std::memcpy(out, in, i);
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 48), d);
+    }
+    for (; i + 16 <= n; i += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    std::memcpy(out + i, in + i, n - i);
+#else
+    std::memcpy(out, in, n);
+#endif
+}
+
+// Makes streamed stores visible before anything else touches the memory.
+void finishStreaming()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// Blocks from this size on are streamed: they are far larger than the caches.
+constexpr std::size_t kStreamFrom = std::size_t{1} << 20;
+
 bool isRgb32Family(QImage::Format f)
 {
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
@@ -41,7 +86,7 @@ bool isRgb32Family(QImage::Format f)
 
 } // namespace
 
-void PixelStore::size(int width, int height, int lastSlot, std::size_t byteLimit)
+void PixelStore::size(int width, int height, int lastSlot, std::size_t byteLimit, Contents contents)
 {
     if (width < 1 || height < 1 || lastSlot < m_firstSlot)
         throw VbError(kErrSubscript);
@@ -57,7 +102,8 @@ void PixelStore::size(int width, int height, int lastSlot, std::size_t byteLimit
         throw VbError(kErrOutOfMemory);
 
     if (bytes <= m_capacity) {
-        std::memset(m_bytes, 0, bytes);
+        if (contents == Contents::Zero)
+            std::memset(m_bytes, 0, bytes);
     } else {
         // Free first so an old and a new store are never held at once.
         clear();
@@ -143,38 +189,69 @@ void PixelStore::requireSlot(int slot) const
 
 void PixelStore::capture(const QImage& picture, int slot)
 {
+    writeBlock(picture, slot, false);
+}
+
+void PixelStore::captureBlock(const QImage& picture, int slot)
+{
+    writeBlock(picture, slot, true);
+}
+
+void PixelStore::clearBlock(int slot)
+{
     requireSlot(slot);
-    if (picture.isNull())
-        return;
+    std::memset(row(0, slot), 0, blockBytes());
+}
+
+void PixelStore::writeBlock(const QImage& picture, int slot, bool clearRest)
+{
+    requireSlot(slot);
 
     QImage converted;
     const QImage* src = &picture;
     const QImage::Format f = picture.format();
-    if (f != QImage::Format_BGR888 && f != QImage::Format_RGB888 && !isRgb32Family(f)) {
+    if (!picture.isNull() && f != QImage::Format_BGR888 && f != QImage::Format_RGB888 &&
+        !isRgb32Family(f)) {
         // Pictures are decoded to 24 bits at load; other formats take this slower way.
         converted = picture.convertToFormat(QImage::Format_BGR888);
         src = &converted;
     }
 
-    const int cols = std::min(src->width(), static_cast<int>(m_maxX) + 1);
-    const int rows = std::min(src->height(), static_cast<int>(m_maxY) + 1);
+    const int cols = src->isNull() ? 0 : std::min(src->width(), static_cast<int>(m_maxX) + 1);
+    const int rows = src->isNull() ? 0 : std::min(src->height(), static_cast<int>(m_maxY) + 1);
+    const std::size_t pictureBytes = 3 * static_cast<std::size_t>(cols);
+    const std::size_t tailBytes = rowBytes() - pictureBytes;
+    if (clearRest) {
+        // The margin below the picture: store rows 0 to maxY - rows, one stretch of memory.
+        const std::size_t marginRows = static_cast<std::size_t>(m_maxY) + 1 - rows;
+        std::memset(row(0, slot), 0, marginRows * rowBytes());
+    }
+    const bool stream = blockBytes() >= kStreamFrom;
     const QImage::Format sf = src->format();
     for (int r = 0; r < rows; ++r) {
         const uchar* in = src->constScanLine(r);
         std::uint8_t* out = row(m_maxY - r, slot);
         if (sf == QImage::Format_BGR888) {
-            std::memcpy(out, in, 3 * static_cast<std::size_t>(cols));
+            if (stream)
+                copyRowStreaming(out, in, pictureBytes);
+            else
+                std::memcpy(out, in, pictureBytes);
         } else if (sf == QImage::Format_RGB888) {
             swapRedBlue(out, in, cols);
         } else {
             const auto* px = reinterpret_cast<const QRgb*>(in);
-            for (int x = 0; x < cols; ++x, out += 3) {
-                out[0] = static_cast<std::uint8_t>(qBlue(px[x]));
-                out[1] = static_cast<std::uint8_t>(qGreen(px[x]));
-                out[2] = static_cast<std::uint8_t>(qRed(px[x]));
+            std::uint8_t* o = out;
+            for (int x = 0; x < cols; ++x, o += 3) {
+                o[0] = static_cast<std::uint8_t>(qBlue(px[x]));
+                o[1] = static_cast<std::uint8_t>(qGreen(px[x]));
+                o[2] = static_cast<std::uint8_t>(qRed(px[x]));
             }
         }
+        if (clearRest && tailBytes > 0)
+            std::memset(out + pictureBytes, 0, tailBytes);
     }
+    if (stream)
+        finishStreaming();
 }
 
 void PixelStore::paint(QImage& picture, int slot) const

@@ -25,12 +25,18 @@ public:
     // store without slots).
     explicit PixelStore(int firstSlot = 0) : m_firstSlot(firstSlot) {}
 
+    // What a sizing leaves in the blocks: every byte 0, or (Unwritten) whatever a reused
+    // buffer held, for a caller that at once writes every block with captureBlock() or
+    // clearBlock() and so spares the store a pass over all its memory.
+    enum class Contents { Zero, Unwritten };
+
     // Sizes the store anew for pictures of width x height with slots firstSlot..lastSlot,
     // every byte 0. The buffer is reused when it is large enough. Raises VbError 9 for a
     // side or slot count below 1, 6 when a bound leaves 16 bits, 7 when the bytes exceed
     // byteLimit or cannot be allocated. The store is untouched when it raises 9, 6 or 7 for
     // the limit; a failed allocation leaves it empty.
-    void size(int width, int height, int lastSlot, std::size_t byteLimit);
+    void size(int width, int height, int lastSlot, std::size_t byteLimit,
+              Contents contents = Contents::Zero);
 
     // Adds zeroed slots up to lastSlot, keeping the present ones and the bounds; nothing when
     // the store already holds them. Raises VbError 9 before the first sizing and 7 as size().
@@ -94,6 +100,13 @@ public:
     // Raises VbError 9 for a slot outside the store.
     void capture(const QImage& picture, int slot);
 
+    // As capture() into a block that was 0, but writes every byte of the block: the picture,
+    // and 0 wherever the picture does not reach.
+    void captureBlock(const QImage& picture, int slot);
+
+    // Sets every byte of a slot's block to 0. Raises VbError 9 for a slot outside the store.
+    void clearBlock(int slot);
+
     // Paints a slot's block into a picture, the block's top row on the picture's top row;
     // what lies outside the picture is dropped. A picture not in a 24- or 32-bit RGB format is
     // converted to Format_BGR888 first. Raises VbError 9 for a slot outside the store.
@@ -116,6 +129,8 @@ private:
     static std::unique_ptr<Buffer> allocate(std::size_t bytes);
 
     void requireSlot(int slot) const;
+    // capture() and captureBlock(); clearRest writes 0 where the picture does not reach.
+    void writeBlock(const QImage& picture, int slot, bool clearRest);
 
     int m_firstSlot;
     std::int16_t m_maxX = 0;

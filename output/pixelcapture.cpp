@@ -12,14 +12,24 @@
 
 #include <vector>
 
+namespace {
+
+// Captures only read: the const image keeps a box's view of its picture shared.
+const QImage& shownImage(const PictureBox* box)
+{
+    return box->image();
+}
+
+} // namespace
+
 void loadPixelsFromWindows()
 {
     const MainModule& mm = mainModule();
     FullCapture in;
-    in.montagePicture = &mainMontageWindow().PictureFile->image();
+    in.montagePicture = &shownImage(mainMontageWindow().PictureFile);
     std::vector<const QImage*> pictures;
     for (int k = 1; k <= mm.imageCount && k < kPictureWindowSlots; ++k)
-        pictures.push_back(&pictureWindow(k).PictureFile->image());
+        pictures.push_back(&shownImage(pictureWindow(k).PictureFile));
     in.pictures = pictures;
     in.montagePass = mm.montagePass;
     in.evaluating = mm.evaluating;
@@ -37,13 +47,13 @@ void loadMethodPixelsFromWindows()
 {
     std::vector<const QImage*> montages;
     for (int w = 0; w <= 6; ++w)
-        montages.push_back(&montageWindow(w).PictureFile->image());
+        montages.push_back(&shownImage(montageWindow(w).PictureFile));
     pixelModule().LoadPixels(montages);
 }
 
 void loadPreviewPixelsFromWindow()
 {
-    pixelModule().LoadPreviewPixels(previewWindow().PicturePreview->image());
+    pixelModule().LoadPreviewPixels(shownImage(previewWindow().PicturePreview));
 }
 
 void drawPreviewPixelsToWindow()

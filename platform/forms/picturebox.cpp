@@ -4,9 +4,11 @@
 #include "platform/forms/vbcolor.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 // Copies the top-left part of `from` that fits into `to`; both in the box's format.
@@ -29,14 +31,32 @@ void fillColor(QImage& image, std::int32_t vbColor)
     const std::uint8_t g = static_cast<std::uint8_t>((vbColor >> 8) & 0xFF);
     const std::uint8_t r = static_cast<std::uint8_t>(vbColor & 0xFF);
     const int w = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        std::uint8_t* row = image.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            row[3 * x] = b;
-            row[3 * x + 1] = g;
-            row[3 * x + 2] = r;
-        }
+    std::uint8_t* first = image.scanLine(0);
+    for (int x = 0; x < w; ++x) {
+        first[3 * x] = b;
+        first[3 * x + 1] = g;
+        first[3 * x + 2] = r;
     }
+    // The other rows are copies of the first.
+    const std::size_t bytes = 3 * static_cast<std::size_t>(w);
+    for (int y = 1; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), first, bytes);
+}
+
+// A read-only view of the top-left `size` of `picture` (which must cover it) with the
+// properties of a fresh image. The view holds its own reference to the picture's pixels and
+// Qt copies them on the first non-const access, so the picture is never written through it.
+QImage topLeftView(const QImage& picture, QSize size)
+{
+    auto keep = std::make_unique<QImage>(picture);
+    QImage view(
+        keep->constBits(), size.width(), size.height(), keep->bytesPerLine(), keep->format(),
+        [](void* info) { delete static_cast<QImage*>(info); }, keep.get());
+    if (view.isNull())
+        return QImage();
+    // From here the view's cleanup owns the reference.
+    keep.release();
+    return view;
 }
 } // namespace
 
@@ -67,7 +87,6 @@ void PictureBox::resizeImage(QSize newSize) const
 {
     if (newSize.width() <= 0 || newSize.height() <= 0) {
         m_image = QImage();
-        m_cacheValid = false;
         return;
     }
     // The part that stays keeps what was drawn; new area gets the back colour.
@@ -76,14 +95,12 @@ void PictureBox::resizeImage(QSize newSize) const
     if (!m_image.isNull())
         copyTopLeft(m_image, next);
     m_image = std::move(next);
-    m_cacheValid = false;
+    m_imageMayBeView = false;
 }
 
 QImage& PictureBox::image()
 {
     syncImageSize();
-    // The caller may write into it.
-    m_cacheValid = false;
     return m_image;
 }
 
@@ -99,11 +116,22 @@ void PictureBox::drawPictureAtTopLeft()
         copyTopLeft(m_picture, m_image);
 }
 
+bool PictureBox::pictureCoversBox() const
+{
+    return !m_picture.isNull() && width() > 0 && height() > 0 && m_picture.width() >= width() &&
+           m_picture.height() >= height();
+}
+
 void PictureBox::setPicture(const QImage& picture)
 {
+    // A picture already in the box's format is shared, not copied.
     m_picture = picture.isNull() ? QImage() : picture.convertToFormat(kFormat);
-    if (m_mode == SizeMode::AutoSize && !m_picture.isNull())
+    if (m_mode == SizeMode::AutoSize && !m_picture.isNull()) {
+        // cls() below draws the whole box anew: the resize need not carry the old image over.
+        m_resizingForPicture = true;
         resize(m_picture.size());
+        m_resizingForPicture = false;
+    }
     cls();
 }
 
@@ -116,20 +144,39 @@ void PictureBox::clearPicture()
 void PictureBox::setImage(const QImage& img)
 {
     const QImage converted = img.isNull() ? QImage() : img.convertToFormat(kFormat);
-    if (m_mode == SizeMode::AutoSize && !converted.isNull())
+    if (m_mode == SizeMode::AutoSize && !converted.isNull()) {
+        m_resizingForPicture = true;
         resize(converted.size());
-    syncImageSize();
+        m_resizingForPicture = false;
+    }
+    imageToDrawAnew();
     fillColor(m_image, m_backColor);
     if (!converted.isNull())
         copyTopLeft(converted, m_image);
     refresh();
 }
 
+void PictureBox::imageToDrawAnew()
+{
+    const QSize boxSize = size();
+    if (boxSize.width() <= 0 || boxSize.height() <= 0)
+        m_image = QImage();
+    else if (m_image.size() != boxSize || m_imageMayBeView || !m_image.isDetached())
+        m_image = QImage(boxSize, kFormat);
+    m_imageMayBeView = false;
+}
+
 void PictureBox::cls()
 {
-    syncImageSize();
-    fillColor(m_image, m_backColor);
-    drawPictureAtTopLeft();
+    if (pictureCoversBox()) {
+        // The picture is all there is to see: show its pixels themselves.
+        m_image = topLeftView(m_picture, size());
+        m_imageMayBeView = !m_image.isNull();
+    } else {
+        imageToDrawAnew();
+        fillColor(m_image, m_backColor);
+        drawPictureAtTopLeft();
+    }
     refresh();
 }
 
@@ -142,7 +189,6 @@ void PictureBox::setBackColor(std::int32_t color)
 
 void PictureBox::refresh()
 {
-    m_cacheValid = false;
     update();
 }
 
@@ -217,16 +263,15 @@ int PictureBox::vbShift(Qt::KeyboardModifiers modifiers)
     return s;
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
+void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QImage& img = image();
-    if (!m_cacheValid) {
-        m_cache = QPixmap::fromImage(img);
-        m_cacheValid = true;
-    }
-    if (!m_cache.isNull())
-        painter.drawPixmap(0, 0, m_cache);
+    // Only the exposed part is converted for the screen, straight from the image's rows:
+    // no display copy of the whole picture is made or kept.
+    const QRect part = event->rect() & img.rect();
+    if (!part.isEmpty())
+        painter.drawImage(part, img, part);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Shape* s : std::as_const(m_shapes)) {
         if (!s->isVisible() || s->borderWidth() <= 0)
@@ -253,7 +298,8 @@ void PictureBox::paintEvent(QPaintEvent*)
 void PictureBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    syncImageSize();
+    if (!m_resizingForPicture)
+        syncImageSize();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e)

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QWidget>
 #include <cstdint>
 
@@ -15,6 +14,11 @@ class Shape;
 // The image is kept in 24-bit blue-green-red byte order (Format_BGR888), rows top-down, so a
 // capture into a pixel store and a painting back are plain row copies. Code that writes
 // into image() directly calls refresh() to show the result.
+//
+// While nothing has been drawn over a loaded picture that covers the box, the image is a
+// read-only view of the picture's pixels rather than a copy: the first write into image()
+// makes the box its own copy (QImage copy-on-write). Readers that only look, such as the
+// captures, use the const image() and constScanLine() so the view stays shared.
 //
 // AutoSize boxes (source windows) take the size of each picture loaded into them; Fixed
 // boxes keep their size and show a loaded picture at their top-left corner, cut at the
@@ -96,6 +100,10 @@ private:
     void resizeImage(QSize size) const;
     void syncImageSize() const;
     void drawPictureAtTopLeft();
+    bool pictureCoversBox() const;
+    // Makes m_image a box-sized image of its own, about to be drawn over whole: one that
+    // may still share its pixels is replaced rather than copied first.
+    void imageToDrawAnew();
 
     SizeMode m_mode;
     mutable QImage m_image;
@@ -104,7 +112,7 @@ private:
     std::int32_t m_designBackColor = 0xFFFFFF;
     SizeMode m_designMode;
     QList<Shape*> m_shapes;
-    mutable QPixmap m_cache;
-    mutable bool m_cacheValid = false;
     bool m_resizingForPicture = false;
+    // The image may still be a view of the picture (see cls()).
+    mutable bool m_imageMayBeView = false;
 };

@@ -58,7 +58,8 @@ QImage loadPicture(const QString& path)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         throw VbError(kErrInvalidPicture);
-    // The decoder's 32-bit image and our 24-bit copy exist together for a moment.
+    // The decoder's image and a 24-bit copy may exist together for a moment (formats that
+    // cannot be converted in place).
     const qint64 pixels = static_cast<qint64>(size.width()) * size.height();
     const qint64 needed = pixels * 4 + pixels * 3;
     const qint64 limit = pictureMemoryLimit();
@@ -71,12 +72,12 @@ QImage loadPicture(const QString& path)
         QImage decoded;
         if (!reader.read(&decoded) || decoded.isNull())
             throw VbError(kErrInvalidPicture);
-        if (decoded.format() == QImage::Format_BGR888)
-            return decoded;
-        QImage converted = decoded.convertToFormat(QImage::Format_BGR888);
-        if (converted.isNull())
+        // In place where Qt can (32-bit rows shrink to 24-bit ones in their own buffer):
+        // no second full-size picture is allocated and written.
+        decoded.convertTo(QImage::Format_BGR888);
+        if (decoded.isNull() || decoded.format() != QImage::Format_BGR888)
             throw VbError(kErrOutOfMemory);
-        return converted;
+        return decoded;
     } catch (const std::bad_alloc&) {
         throw VbError(kErrOutOfMemory);
     }
