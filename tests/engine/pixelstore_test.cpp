@@ -3,8 +3,10 @@
 #include "platform/runtime/vberror.h"
 
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -360,3 +362,34 @@ TEST(RoundTrip, OtherFormatsAreReadAsRgb)
 }
 
 } // namespace
+
+// A capture into stores left over from a larger series holds nothing of it: padding,
+// margins and the blocks of missing pictures read 0 as in fresh stores.
+TEST(ModulePointCapture, ReusedStoresHoldNothingOfTheEarlierSeries)
+{
+    const QImage montage = pattern(90, 71, QImage::Format_BGR888, 5);
+    const QImage one = pattern(90, 71, QImage::Format_BGR888, 6);
+    const QImage two = pattern(95, 65, QImage::Format_BGR888, 7);
+    const std::vector<const QImage*> pictures{&one, &two, nullptr};
+    FullCapture small;
+    small.montagePicture = &montage;
+    small.pictures = pictures;
+
+    const QImage big = pattern(120, 110, QImage::Format_BGR888, 8);
+    const std::vector<const QImage*> bigPictures{&big, &big, &big, &big};
+    FullCapture earlier;
+    earlier.montagePicture = &big;
+    earlier.pictures = bigPictures;
+
+    ModulePoint fresh, reused;
+    fresh.LoadPixels(small, {});
+    reused.LoadPixels(earlier, {});
+    reused.LoadPixels(small, {});
+
+    const auto same = [](const PixelStore& a, const PixelStore& b) {
+        return a.byteCount() == b.byteCount() &&
+               std::equal(a.bytes().begin(), a.bytes().end(), b.bytes().begin());
+    };
+    EXPECT_TRUE(same(std::as_const(fresh).sourcePixels(), std::as_const(reused).sourcePixels()));
+    EXPECT_TRUE(same(std::as_const(fresh).montagePixels(), std::as_const(reused).montagePixels()));
+}

@@ -187,3 +187,43 @@ TEST(FormsColour, ConvertsTheOriginalsNumbersBothWays)
     EXPECT_EQ(fromQColor(QColor(Qt::red)), 255);
     EXPECT_EQ(toQColor(0x7F0000FF), QColor(255, 0, 0)); // flags above 24 bits ignored
 }
+
+// The box shows a loaded picture without a copy of its own; drawing into the box must
+// still never reach the caller's picture, and Cls brings the picture back.
+TEST_F(FormsPictureBox, DrawingIntoTheBoxLeavesTheLoadedPictureWhole)
+{
+    PictureBox box(nullptr, PictureBox::SizeMode::AutoSize);
+    box.setBackColor(vbRgb(0x56, 0x34, 0x12));
+    QImage pic = solid(30, 20, QColor(10, 20, 30)).convertToFormat(PictureBox::kFormat);
+    pic.setPixelColor(29, 19, QColor(200, 100, 50));
+    const QImage original = pic.copy();
+    box.setPicture(pic);
+
+    box.image().setPixelColor(5, 5, Qt::black);
+    EXPECT_EQ(box.point(5, 5), 0);
+    EXPECT_EQ(pic, original);
+    EXPECT_EQ(box.picture(), original);
+
+    box.cls();
+    EXPECT_EQ(box.point(5, 5), vbRgb(10, 20, 30));
+    pic = QImage(); // the caller lets its picture go; the box still shows it
+    EXPECT_EQ(box.point(29, 19), vbRgb(200, 100, 50));
+
+    box.setSizeMode(PictureBox::SizeMode::Fixed);
+    box.resize(40, 25);
+    EXPECT_EQ(box.point(29, 19), vbRgb(200, 100, 50));
+    EXPECT_EQ(box.point(35, 5), vbRgb(0x56, 0x34, 0x12));
+}
+
+TEST_F(FormsPictureBox, WhatIsPaintedIsThePicture)
+{
+    QImage pic = solid(64, 48, QColor(10, 20, 30)).convertToFormat(PictureBox::kFormat);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            pic.setPixelColor(x, y, QColor((x * 4) & 255, (y * 5) & 255, (x + y) & 255));
+    PictureBox box(nullptr, PictureBox::SizeMode::AutoSize);
+    box.setPicture(pic);
+    EXPECT_EQ(box.grab().toImage().convertToFormat(PictureBox::kFormat), pic);
+    const QRect part(13, 7, 21, 9);
+    EXPECT_EQ(box.grab(part).toImage().convertToFormat(PictureBox::kFormat), pic.copy(part));
+}
