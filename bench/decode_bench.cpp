@@ -1,9 +1,8 @@
 // Decoding the series is the floor of a montage run: capture, scoring, painting and the
-// seam score should together cost less than this. The series is ten 12-megapixel JPEGs of
-// camera-like content (texture and sensor noise, about 3 MB each), written once per run.
+// seam score should together cost less than this.
+#include "bench/benchseries.h"
 #include "platform/runtime/vberror.h"
 #include "platform/system/loadpicture.h"
-#include "tests/support/seriesmaker.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -14,36 +13,12 @@
 
 namespace {
 
-constexpr int kPictures = 10;
-constexpr QSize kSize{4000, 3000};
+constexpr int kPictures = BenchSeries::kPictures;
+constexpr QSize kSize = BenchSeries::kSize;
 
-struct BenchSeries
-{
-    QTemporaryDir dir;
-    QStringList paths;
-    qint64 bytes = 0;
-};
-
-// Made on first use and kept for the whole run; the folder goes when the program ends.
 const BenchSeries& series()
 {
-    static const std::unique_ptr<BenchSeries> made = [] {
-        auto s = std::make_unique<BenchSeries>();
-        if (!s->dir.isValid())
-            throw std::runtime_error("no temporary folder for the benchmark series");
-        s->paths = SeriesMaker(s->dir.filePath(QStringLiteral("series")))
-                       .stem(QStringLiteral("shot"))
-                       .digits(2)
-                       .count(kPictures)
-                       .extension(QStringLiteral(".jpg"))
-                       .size(kSize)
-                       .content(SeriesMaker::Content::Photo)
-                       .write();
-        for (const QString& p : s->paths)
-            s->bytes += QFileInfo(p).size();
-        return s;
-    }();
-    return *made;
+    return benchSeries();
 }
 
 void report(benchmark::State& state, const BenchSeries& s)

@@ -8,6 +8,7 @@
 // BM_Run_CreateImageOverDecode alternates the two and gives the median ratio of the pairs.
 // BM_Run_CreateImagePeakMemory reports the run's peak resident memory above what the program
 // held before it, against the decoded pictures' size.
+#include "bench/benchseries.h"
 #include "engine/chunkmontage.h"
 #include "engine/modulepoint.h"
 #include "output/picturewindows.h"
@@ -19,7 +20,6 @@
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 #include "shell/modulepoint_windows.h"
-#include "tests/support/seriesmaker.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,15 +35,9 @@
 
 namespace {
 
-constexpr int kPictures = 10;
-constexpr QSize kSize{4000, 3000};
+constexpr int kPictures = BenchSeries::kPictures;
+constexpr QSize kSize = BenchSeries::kSize;
 constexpr double kDecodedBytes = double(kPictures) * kSize.width() * kSize.height() * 3;
-
-struct RunSeries
-{
-    QTemporaryDir dir;
-    QStringList paths;
-};
 
 // The program as the benchmarks drive it: an offscreen application, the design screen, a
 // private configuration folder, message boxes answered at once, a main window past start-up.
@@ -89,23 +83,9 @@ void ensureProgram()
     (void)program;
 }
 
-const RunSeries& series()
+const BenchSeries& series()
 {
-    static const std::unique_ptr<RunSeries> made = [] {
-        auto s = std::make_unique<RunSeries>();
-        if (!s->dir.isValid())
-            throw std::runtime_error("no temporary folder for the benchmark series");
-        s->paths = SeriesMaker(s->dir.filePath(QStringLiteral("series")))
-                       .stem(QStringLiteral("shot"))
-                       .digits(2)
-                       .count(kPictures)
-                       .extension(QStringLiteral(".jpg"))
-                       .size(kSize)
-                       .content(SeriesMaker::Content::Photo)
-                       .write();
-        return s;
-    }();
-    return *made;
+    return benchSeries();
 }
 
 void reportPictures(benchmark::State& state)
@@ -138,7 +118,7 @@ bool resetPeak()
 void BM_Run_DecodeSeries(benchmark::State& state)
 {
     ensureProgram();
-    const RunSeries& s = series();
+    const BenchSeries& s = series();
     for (auto _ : state)
         for (const QString& path : s.paths) {
             const QImage img = loadPicture(path);
@@ -151,7 +131,7 @@ BENCHMARK(BM_Run_DecodeSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Run_SeriesLoad(benchmark::State& state)
 {
     ensureProgram();
-    const RunSeries& s = series();
+    const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     for (auto _ : state) {
         fm.textFileName->setText(s.paths[0]);
@@ -168,7 +148,7 @@ BENCHMARK(BM_Run_SeriesLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Run_LoadPixels0(benchmark::State& state)
 {
     ensureProgram();
-    const RunSeries& s = series();
+    const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     fm.textFileName->setText(s.paths[0]);
     fm.mnuLoad_Click();
@@ -182,7 +162,7 @@ BENCHMARK(BM_Run_LoadPixels0)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Run_CreateImage(benchmark::State& state)
 {
     ensureProgram();
-    const RunSeries& s = series();
+    const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     for (auto _ : state) {
         fm.textFileName->setText(s.paths[0]);
@@ -200,7 +180,7 @@ BENCHMARK(BM_Run_CreateImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Run_CreateImageOverDecode(benchmark::State& state)
 {
     ensureProgram();
-    const RunSeries& s = series();
+    const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     using Clock = std::chrono::steady_clock;
     std::vector<double> decodes, runs, ratios;
@@ -242,7 +222,7 @@ BENCHMARK(BM_Run_CreateImageOverDecode)
 void BM_Run_ChunkLoop(benchmark::State& state)
 {
     ensureProgram();
-    const RunSeries& s = series();
+    const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     fm.textFileName->setText(s.paths[0]);
     if (fm.CommandGo_Click() != MontageRunEnd::Completed) {
@@ -268,7 +248,7 @@ BENCHMARK(BM_Run_ChunkLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Use
 void BM_Run_CreateImagePeakMemory(benchmark::State& state)
 {
     ensureProgram();
-    const RunSeries& s = series();
+    const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     double peakAbove = 0;
     for (auto _ : state) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSize>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The series the decode and montage benchmarks share: ten 12-megapixel JPEGs of camera-like
+// content (texture and sensor noise, about 3 MB each), written once per benchmark run into a
+// temporary folder that goes when the program ends.
+struct BenchSeries
+{
+    static constexpr int kPictures = 10;
+    static constexpr QSize kSize{4000, 3000};
+
+    QTemporaryDir dir;
+    QStringList paths;
+    qint64 bytes = 0;
+};
+
+const BenchSeries& benchSeries();
