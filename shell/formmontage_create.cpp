@@ -3,6 +3,7 @@
 // here; the comparison, the searches and the project reader call it too.
 #include "shell/createrun.h"
 
+#include "engine/fileexists.h"
 #include "engine/focusmeasure.h"
 #include "engine/seriesname.h"
 #include "output/formmontagepicture.h"
@@ -16,7 +17,6 @@
 #include "platform/forms/pointer.h"
 #include "platform/runtime/vberror.h"
 #include "platform/runtime/vbnumber.h"
-#include "shell/fileexists.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 #include "shell/modulepoint_windows.h"

@@ -2,6 +2,7 @@
 // the source windows and cascades them under the main window.
 #include "shell/formmontage.h"
 
+#include "engine/fileexists.h"
 #include "engine/seriesname.h"
 #include "output/formmontagepicture.h"
 #include "output/formpicture.h"
@@ -15,7 +16,6 @@
 #include "platform/forms/pointer.h"
 #include "platform/runtime/stage.h"
 #include "platform/runtime/vberror.h"
-#include "shell/fileexists.h"
 #include "shell/mainmodule.h"
 #include "shell/seriessteps.h"
 #include "shell/windowmenus.h"

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "engine/fileexists.h"
 #include "output/formmontagepicture.h"
 #include "output/formpicture.h"
 #include "output/formused.h"
@@ -10,7 +11,6 @@
 #include "platform/forms/windowmetrics.h"
 #include "platform/runtime/vberror.h"
 #include "platform/system/shell.h"
-#include "shell/fileexists.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 #include "shell/settingsfile.h"
