@@ -67,12 +67,7 @@ void ensureProgram()
         setWindowMetrics(WindowMetrics::testMetrics());
         setMsgBoxHook([](const MsgBoxRecord&) { return vbOK; });
         MainModule& mm = mainModule();
-        const WindowMetrics& wm = windowMetrics();
-        mm.captionHeight = static_cast<std::int16_t>(wm.captionHeight);
-        mm.dlgFrameHeight = static_cast<std::int16_t>(wm.dlgFrameHeight);
-        mm.frameHeight = static_cast<std::int16_t>(wm.frameHeight);
-        mm.menuHeight = static_cast<std::int16_t>(wm.menuHeight);
-        mm.twipsPerPixel = static_cast<std::int16_t>(wm.twipsPerPixel);
+        mm.takeWindowMetrics();
         mm.silentLoad = false;
         mm.loadOnActivate = false;
         FormMontage& fm = formMontage();

@@ -23,6 +23,10 @@ struct MainModule
     std::int16_t menuHeight = 0;
     std::int16_t twipsPerPixel = 15;
 
+    // Reads the window metrics and the screen's twips per pixel (rounded) into the fields
+    // above; start-up does this once.
+    void takeWindowMetrics();
+
     // Layout factors against the 1024 x 768 design screen; set once at start-up.
     double screenScaleX = 1.0;
     double screenScaleY = 1.0;

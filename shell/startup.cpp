@@ -20,19 +20,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <cmath>
 
 namespace {
-
-void takeWindowMetrics(MainModule& mm)
-{
-    const WindowMetrics& wm = windowMetrics();
-    mm.captionHeight = static_cast<std::int16_t>(wm.captionHeight);
-    mm.dlgFrameHeight = static_cast<std::int16_t>(wm.dlgFrameHeight);
-    mm.frameHeight = static_cast<std::int16_t>(wm.frameHeight);
-    mm.menuHeight = static_cast<std::int16_t>(wm.menuHeight);
-    mm.twipsPerPixel = static_cast<std::int16_t>(std::nearbyint(screenInfo().twipsPerPixelX));
-}
 
 // The absolute, clean form of a file that was found; the name as given when it has gone
 // since.
@@ -111,7 +100,7 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
 
     mm.appFolder = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
     mm.silentLoad = true;
-    takeWindowMetrics(mm);
+    mm.takeWindowMetrics();
     mm.dragX = -999;
     mm.loadOnActivate = true;
     mm.projectLoading = false;
