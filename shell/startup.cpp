@@ -7,8 +7,6 @@
 #include "output/offsetmarkers.h"
 #include "output/picturewindows.h"
 #include "platform/forms/msgbox.h"
-#include "platform/forms/screeninfo.h"
-#include "platform/forms/windowmetrics.h"
 #include "platform/runtime/vberror.h"
 #include "platform/system/shell.h"
 #include "shell/formmontage.h"

@@ -7,7 +7,6 @@
 #include "output/picturewindows.h"
 #include "platform/forms/picturebox.h"
 #include "platform/forms/shape.h"
-#include "platform/forms/windowmetrics.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 #include "tests/shell/shelltest.h"
