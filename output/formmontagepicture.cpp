@@ -136,14 +136,8 @@ void FormMontagePicture::PictureFile_MouseUp(int button, int shift, float x, flo
         popupMenu(mnuMenu, client(), QPoint(100, 100));
 }
 
-// The picture commands arrive with the project, print, save, clipboard and editor paths.
+// The project command arrives with projects.
 void FormMontagePicture::mnuSaveProject_Click() {}
-void FormMontagePicture::mnuSaveAs_Click() {}
-void FormMontagePicture::mnucopy_Click() {}
-void FormMontagePicture::mnuEditor_Click() {}
-void FormMontagePicture::mnuPrint100_Click() {}
-void FormMontagePicture::mnuPrint_Click() {}
-void FormMontagePicture::mnuPrintHalf_Click() {}
 
 // Smoothing changes nothing in this program, so its hidden item leaves the montage alone.
 void FormMontagePicture::mnuSmooth_Click() {}

@@ -216,14 +216,6 @@ void FormPicture::PictureFile_MouseUp(int button, int shift, float x, float y)
         popupMenu(mnuMenu, client(), QPoint(100, 100));
 }
 
-// The picture commands arrive with the print, save, clipboard and editor paths.
-void FormPicture::mnuSaveAs_Click() {}
-void FormPicture::mnucopy_Click() {}
-void FormPicture::mnuEditor_Click() {}
-void FormPicture::mnuPrint100_Click() {}
-void FormPicture::mnuPrint_Click() {}
-void FormPicture::mnuPrintHalf_Click() {}
-
 void FormPicture::mnuOffsetColor_Click()
 {
     CommonDialog& dialog = *formMontage().CommonDialog1;

@@ -1,4 +1,4 @@
-// The main montage's output commands: save, clipboard, editor, print, printer choice.
+// The main montage's output commands: save, clipboard, editor.
 #include "shell/formmontage.h"
 
 void FormMontage::mnuJPG_Click() {}
@@ -6,11 +6,3 @@ void FormMontage::mnuJPG_Click() {}
 void FormMontage::mnucopy_Click() {}
 
 void FormMontage::mnuEditor_Click() {}
-
-void FormMontage::mnuPrint100_Click() {}
-
-void FormMontage::mnuPrint_Click() {}
-
-void FormMontage::mnuPrintHalf_Click() {}
-
-void FormMontage::mnuSelect_Click() {}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// The picture as a 24-bit, bottom-up Windows bitmap file (BITMAPINFOHEADER, rows padded to
+// four bytes), the layout every reader of BMP files knows. Empty for a null picture.
+QByteArray encodeBmp24(const QImage& picture);
+
+// Writes the picture as a 24-bit bitmap through a temporary file renamed into place, so a
+// failed save leaves an existing file whole. False (with the reason in *error) on any
+// failure; nothing is announced as written that was not.
+bool saveBmpFile(const QImage& picture, const QString& path, QString* error = nullptr);
