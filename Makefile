@@ -1,33 +1,25 @@
-# make run   set up, build, start Quorvix on the sample series
-# make test  set up, build, run every test headless
-# make asan  the tests again under AddressSanitizer and UndefinedBehaviorSanitizer
-# make bench build and run the benchmarks
+# Aliases for those who have make; ./run and ./test need only bash and apt.
+# make run   = ./run          set up, build, start Quorvix on the sample series
+# make test  = ./test         set up, build, run every test headless
+# make asan  = ./test --asan  the tests under AddressSanitizer and UndefinedBehaviorSanitizer
+# make bench = ./run --bench  build and run the benchmarks
 
-JOBS    ?= $(shell nproc)
-BUILD   ?= build
-WERROR  := $(if $(CI),ON,OFF)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+.PHONY: run test asan bench setup clean
 
-.PHONY: run test asan bench setup build clean
+run:
+	./run
+
+test:
+	./test
+
+asan:
+	./test --asan
+
+bench:
+	./run --bench
 
 setup:
-	@scripts/setup.sh
-
-build: setup
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DQV_WERROR=$(WERROR)
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	$(BUILD)/quorvix
-
-test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-
-asan: setup
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BENCH=OFF"
-
-bench: build
-	$(BUILD)/bench/qv_bench
+	scripts/setup.sh
 
 clean:
 	rm -rf build build-asan
