@@ -2,6 +2,7 @@
 
 #include "engine/focusmeasure.h"
 #include "platform/runtime/vberror.h"
+#include "platform/runtime/vbnumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace {
 
 int roundedLimit(float v)
 {
-    return static_cast<int>(std::nearbyint(static_cast<double>(v) - 1.0));
+    return static_cast<int>(roundHalfEven(static_cast<double>(v) - 1.0));
 }
 
 // The factor from montage rows or columns to preview ones, from the stores' upper bounds.
@@ -146,7 +147,7 @@ ChunkRunResult runChunkMontage(ModulePoint& pixels, const ChunkRun& run,
             const std::uint8_t* in = montage.row(y0, ModulePoint::kFirstMontageSlot);
             for (int p = 0; p <= pMaxX; ++p) {
                 const int mx = std::clamp(
-                    static_cast<int>(std::nearbyint(static_cast<float>(p) / fx)), 0, mMaxX);
+                    static_cast<int>(roundHalfEven(static_cast<float>(p) / fx)), 0, mMaxX);
                 std::memcpy(out + 3 * std::size_t(p), in + 3 * std::size_t(mx), 3);
             }
         }

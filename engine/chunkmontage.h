@@ -4,6 +4,7 @@
 #include "engine/ignoremarks.h"
 #include "engine/modulepoint.h"
 #include "engine/offsettable.h"
+#include "platform/runtime/vbnumber.h"
 
 #include <cmath>
 #include <cstdint>
@@ -46,7 +47,7 @@ ChunkGrid chunkGrid(int montageMaxY, float montageWidth, float montageHeight, in
 // The preview row that a band starting on montage store row y0 fills.
 inline int previewRowOf(int y0, float fy) noexcept
 {
-    return static_cast<int>(std::nearbyint(static_cast<float>(y0) * fy));
+    return static_cast<int>(roundHalfEven(static_cast<float>(y0) * fy));
 }
 
 // The preview rows the bands fill, in order: one per band whose row differs from the last.

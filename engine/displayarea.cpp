@@ -52,7 +52,7 @@ int fillOffsetTable(OffsetTable& table, std::span<const MarkerCircle> circles,
 
 int quantize4(double v)
 {
-    const long long rounded = static_cast<long long>(std::nearbyint(v));
+    const long long rounded = static_cast<long long>(roundHalfEven(v));
     return static_cast<int>(rounded / 4 * 4);
 }
 

@@ -19,12 +19,16 @@ bool isIncrementSwitch(const QString& arg, QString* attached)
     return true;
 }
 
+// The bare word counts whatever follows it; with "/" or "-" in front only the switch proper
+// does ("/RESOLUTION", "-resolution800x600"), so an absolute path such as
+// "/resolutions/shot1.jpg" stays a file name.
 bool isResolutionSwitch(const QString& arg)
 {
-    QStringView v(arg);
-    if (v.startsWith(u'/') || v.startsWith(u'-'))
-        v = v.mid(1);
-    return v.startsWith(QLatin1String("RESOLUTION"), Qt::CaseInsensitive);
+    if (!arg.startsWith(u'/') && !arg.startsWith(u'-'))
+        return arg.startsWith(QLatin1String("RESOLUTION"), Qt::CaseInsensitive);
+    static const QRegularExpression proper(QStringLiteral(R"(^RESOLUTION(\d+X\d+)?$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return proper.match(QStringView(arg).mid(1)).hasMatch();
 }
 
 } // namespace

@@ -31,6 +31,9 @@ QString controlArrayName(const QString& name, int index)
 QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption)
 {
     QMenu* menu = bar->addMenu(caption);
+    // Separators are drawn where the design puts them, even at a menu's end or beside
+    // hidden items, as the original toolkit draws them.
+    menu->setSeparatorsCollapsible(false);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
     menu->menuAction()->setProperty(kCaption, caption);
@@ -40,6 +43,7 @@ QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption)
 QMenu* addSubMenu(QMenu* menu, const QString& name, const QString& caption)
 {
     QMenu* sub = menu->addMenu(caption);
+    sub->setSeparatorsCollapsible(false);
     sub->setObjectName(name);
     sub->menuAction()->setObjectName(name);
     sub->menuAction()->setProperty(kCaption, caption);

@@ -6,18 +6,25 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// Rounds halves to even whatever the caller left the FPU's rounding mode at, and refuses
-// anything that does not land inside [lo, hi].
-double roundedInRange(double v, double lo, double hi)
+double roundHalfEven(double v)
 {
-    if (std::isnan(v))
-        throw VbError(kErrOverflow);
+    if (!std::isfinite(v))
+        return v;
     double r = std::floor(v);
     const double diff = v - r;
     if (diff > 0.5 || (diff == 0.5 && std::fmod(r, 2.0) != 0.0))
         r += 1.0;
+    return r;
+}
+
+namespace {
+
+// Refuses anything that does not land inside [lo, hi] once rounded.
+double roundedInRange(double v, double lo, double hi)
+{
+    if (std::isnan(v))
+        throw VbError(kErrOverflow);
+    const double r = roundHalfEven(v);
     if (!(r >= lo && r <= hi))
         throw VbError(kErrOverflow);
     return r;

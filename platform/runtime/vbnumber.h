@@ -7,6 +7,10 @@
 // Numbers as the original runtime treats them. Conversions to integers round halves to
 // even and raise VbError 6 (Overflow) out of range; no locale is ever consulted.
 
+// Rounds to the nearest whole number, halves to even, whatever rounding mode the FPU was
+// left in (std::nearbyint follows that mode). No range check; NaN stays NaN.
+double roundHalfEven(double v);
+
 std::int16_t cint(double v);  // 16-bit Integer
 std::int32_t clng(double v);  // 32-bit Long
 std::uint8_t cbyte(double v); // 0..255

@@ -95,11 +95,13 @@ TEST(ChunkMontage, H477WithIncrement9FillsEveryRow)
     const ChunkGrid g = chunkGrid(r.pixels.montagePixels().maxY(), 12, 477, 9);
     EXPECT_EQ(g.firstRow, 3);
     EXPECT_EQ(g.rowLimit, 479);
+    // Every pixel is its own pixel of one of the pictures: a row left out, or filled from
+    // another row, matches neither.
     for (int row = 0; row < 477; ++row)
         for (int x = 0; x < 12; ++x)
-            ASSERT_NE(r.montage.pixel(x, row),
-                      r.montage.pixel(x, row) == kCleared ? 0u : kCleared - 1)
-                << row;
+            ASSERT_TRUE(r.montage.pixel(x, row) == r.pictures[0].pixel(x, row) ||
+                        r.montage.pixel(x, row) == r.pictures[1].pixel(x, row))
+                << x << "," << row;
     for (int row = 0; row < 477; ++row)
         for (int x = 0; x < 12; ++x)
             ASSERT_NE(r.montage.pixel(x, row) & 0xFFFFFF, kCleared & 0xFFFFFF) << x << "," << row;

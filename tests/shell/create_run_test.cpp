@@ -9,7 +9,7 @@
 #include "platform/forms/screeninfo.h"
 #include "shell/modulepoint_windows.h"
 #include "shell/settingskeys.h"
-#include "tests/shell/series_fixture.h"
+#include "tests/shell/create_run_fixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,54 +17,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Picture k of a "regions" series is black except for its own vertical strip of 20 columns,
-// a grey just off the mid-tone that the 3D colour-space method likes best. A montage made
-// with that method takes strip k from picture k, and the grey tells which picture it is.
-constexpr int kStrip = 20;
-
-int stripGrey(int k)
-{
-    return 130 + 2 * k;
-}
-
-void paintRegions(int k, QImage& picture)
-{
-    const int g = stripGrey(k);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = (k - 1) * kStrip; x < k * kStrip && x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(g, g, g));
-}
-
-class CreateRun : public SeriesFixture
-{
-protected:
-    void SetUp() override
-    {
-        SeriesFixture::SetUp();
-        fm().setMethodChecked(0, true);
-        fm().TextIncrement->setText(QStringLiteral("10"));
-    }
-
-    MontageRunEnd create(const QString& first)
-    {
-        setFirstFile(first);
-        return fm().CommandGo_Click();
-    }
-
-    QStringList regions(int count, QSize size, const QString& ext = QStringLiteral(".bmp"),
-                        const QString& folder = QStringLiteral("regions"))
-    {
-        return series(folder).count(count).size(size).extension(ext).painter(paintRegions).write();
-    }
-
-    PictureBox& montageBox() { return *mainMontageWindow().PictureFile; }
-    // Grey level of a montage pixel (its red byte).
-    int montageGrey(int x, int y) { return qRed(montageBox().image().pixel(x, y)); }
-    QRgb clearedMontage() { return montageBox().image().pixel(0, 0); }
-
-    QStringList texts() const { return msgBoxes->texts(); }
-};
 
 TEST_F(CreateRun, EachRegionComesFromItsBestExposure)
 {
@@ -306,9 +258,9 @@ TEST_F(CreateRun, PreviewFillsBandRowsFromTheBottom)
     ASSERT_EQ(create(paths[0]), MontageRunEnd::Completed);
     const PixelStore& preview = pixelModule().previewPixels();
     ASSERT_EQ(preview.maxY(), 155);
-    const std::vector<int> rows = previewRowSequence(199, 155, 200, 10);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.front(), 0);
+    // Bands start on store rows 0, 10, .., 190; each fills preview row y0 x 155 / 199 rounded.
+    const std::vector<int> rows{0,  8,  16, 23,  31,  39,  47,  55,  62,  70,
+                                78, 86, 93, 101, 109, 117, 125, 132, 140, 148};
     // Preview column 5 shows montage column ~6, in picture 1's strip: filled rows are grey,
     // the others keep the cleared preview (0xE0E0E0).
     for (int y = 0; y <= 155; ++y) {

@@ -87,6 +87,23 @@ TEST_F(MainWindow, MenuItemsHaveTheirDesign)
     }
 }
 
+// Separators at a menu's end, or whose neighbours are all hidden, are still drawn.
+TEST_F(MainWindow, SeparatorsBesideHiddenItemsAreDrawn)
+{
+    const struct
+    {
+        QMenu* menu;
+        QAction* separator;
+    } cases[] = {{fm().mnuMontage, fm().mnuseparate6},
+                 {fm().mnuignore, fm().mnuseparator6},
+                 {fm().mnuWindowMenu, fm().mnuseparator3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.separator->objectName().toStdString());
+        c.menu->adjustSize();
+        EXPECT_GT(c.menu->actionGeometry(c.separator).height(), 0);
+    }
+}
+
 TEST_F(MainWindow, MenuBarInOrder)
 {
     QStringList captions;
