@@ -216,15 +216,18 @@ TEST_F(CreateRunSteps, StartsArrivingDuringTheRunsOwnYieldsAreIgnored)
     const QStringList other = series(QStringLiteral("other")).count(3).size({30, 30}).write();
     int clicks = 0;
     {
+        bool clicking = false; // a start that got through must not click again inside itself
         YieldProbe probe([&] {
-            if (!BusyGuard::isBusy())
+            if (!BusyGuard::isBusy() || clicking)
                 return;
+            clicking = true;
             ++clicks;
             setFirstFile(other[0]);
             UserDriver u(fm());
             u.click(QStringLiteral("CommandGo"));
             u.trigger(QStringLiteral("mnuMakeMontage"));
             u.trigger(QStringLiteral("mnuLoad"));
+            clicking = false;
         });
         setFirstFile(first[0]);
         ASSERT_EQ(fm().CommandGo_Click(), MontageRunEnd::Completed);
