@@ -82,11 +82,12 @@ bool refreshDevices()
         }
     }
     // The section is rebuilt whole, so a printer that has gone is no longer listed.
-    const ProfileFile::ReadResult current =
-        ProfileFile::readFrom(content, windows, device, QString(), 32767);
+    // A line end cannot be a value, so it tells a missing key from an empty one.
+    const QString missing = QStringLiteral("\n");
+    const QString current = ProfileFile::readFrom(content, windows, device, missing, 32767).value;
     QByteArray fresh;
-    if (current.count > 0)
-        fresh = ProfileFile::writeInto(fresh, windows, device, current.value);
+    if (current != missing)
+        fresh = ProfileFile::writeInto(fresh, windows, device, current);
     for (const Printer& p : systemPrinters()) {
         if (!usableKeyName(p.name))
             continue;
