@@ -8,6 +8,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <cmath>
 
 namespace {
@@ -142,6 +144,64 @@ TEST_F(PdfPrinterTest, EndDocWritesTheFileWhole)
     EXPECT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).toStdString();
     EXPECT_TRUE(pdf.contains("/Image"));
 }
+
+// The page as another program renders it, at 72 dots per inch so a dot is a point.
+QImage renderedPage(const QString& pdf, const QString& outBase)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+            {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, outBase});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QImage();
+    return QImage(outBase + QStringLiteral(".png"));
+}
+
+struct PlacementCase
+{
+    const char* what;
+    QRectF target;        // twips
+    QRect expectedPoints; // on the sheet, printable area from (36, 36)
+};
+
+class PdfPlacementTable : public PdfPrinterTest, public ::testing::WithParamInterface<PlacementCase>
+{
+};
+
+TEST_P(PdfPlacementTable, PictureSitsOnThePrintableArea)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const PlacementCase& c = GetParam();
+    const QString target = pathIn("montage.pdf");
+    device->qtPrinter()->setOutputFileName(target);
+    device->paintPicture(red(), c.target);
+    device->endDoc();
+    const QImage page = renderedPage(target, pathIn("page"));
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    auto isRed = [&](int x, int y) {
+        const QColor col = page.pixelColor(x, y);
+        return col.red() > 200 && col.green() < 60 && col.blue() < 60;
+    };
+    const QRect& e = c.expectedPoints;
+    // Two points inside each corner are red, two points outside are not.
+    EXPECT_TRUE(isRed(e.left() + 2, e.top() + 2));
+    EXPECT_TRUE(isRed(e.right() - 2, e.bottom() - 2));
+    EXPECT_FALSE(isRed(e.left() - 2, e.top() + 2));
+    EXPECT_FALSE(isRed(e.left() + 2, e.top() - 2));
+    EXPECT_FALSE(isRed(e.right() + 3, e.bottom() - 2));
+    EXPECT_FALSE(isRed(e.right() - 2, e.bottom() + 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PdfPlacementTable,
+    ::testing::Values(
+        // 100 x 50 pixels at 15 twips a pixel: 75 x 37.5 points.
+        PlacementCase{"Natural", QRectF(0, 0, 1500, 750), QRect(36, 36, 75, 37)},
+        // 95 % of the 540 x 720 points that are printable.
+        PlacementCase{"FitToPage", QRectF(0, 0, 10260, 13680), QRect(36, 36, 513, 684)},
+        PlacementCase{"HalfPage", QRectF(0, 0, 5400, 7200), QRect(36, 36, 270, 360)}),
+    [](const ::testing::TestParamInfo<PlacementCase>& p) { return std::string(p.param.what); });
 
 TEST_F(PdfPrinterTest, KilledPageIsNeverWritten)
 {
