@@ -131,16 +131,22 @@ SectionSpan findSection(const std::vector<Line>& lines, QStringView section)
     return span;
 }
 
+// The key name of a section line; false for comments and blank lines, which hold none.
+bool keyNameAt(const std::vector<Line>& lines, qsizetype i, QStringView* key)
+{
+    if (isComment(lines[i].text) || trimBlanks(lines[i].text).isEmpty())
+        return false;
+    QStringView v;
+    splitKey(lines[i].text, key, &v);
+    return true;
+}
+
 qsizetype findKey(const std::vector<Line>& lines, const SectionSpan& span, QStringView key)
 {
     const QStringView wanted = trimBlanks(key);
     for (qsizetype i = span.header + 1; i < span.end; ++i) {
-        if (isComment(lines[i].text) || trimBlanks(lines[i].text).isEmpty())
-            continue;
         QStringView k;
-        QStringView v;
-        splitKey(lines[i].text, &k, &v);
-        if (sameName(k, wanted))
+        if (keyNameAt(lines, i, &k) && sameName(k, wanted))
             return i;
     }
     return -1;
@@ -242,13 +248,11 @@ ProfileFile::ReadResult ProfileFile::readKeyNamesFrom(const QByteArray& content,
     QString all;
     if (span.header >= 0) {
         for (qsizetype i = span.header + 1; i < span.end; ++i) {
-            if (isComment(lines[i].text) || trimBlanks(lines[i].text).isEmpty())
-                continue;
             QStringView k;
-            QStringView v;
-            splitKey(lines[i].text, &k, &v);
-            all += k;
-            all += QChar(0);
+            if (keyNameAt(lines, i, &k)) {
+                all += k;
+                all += QChar(0);
+            }
         }
     }
     ProfileFile::ReadResult r;
