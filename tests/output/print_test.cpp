@@ -51,6 +51,12 @@ struct PrintCase
     QRectF expected; // twips
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const PrintCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class PrintTable : public PrintTest, public ::testing::WithParamInterface<PrintCase>
 {
 };
@@ -150,6 +156,12 @@ struct EndCase
     RecordingPrinter::FailAt failAt;
     bool markerShown;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class PrintEndTable : public PrintTest, public ::testing::WithParamInterface<EndCase>
 {

@@ -79,6 +79,12 @@ struct ChooserCase
     std::optional<QString> afterOk; // what "Device" holds after OK
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ChooserCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class PselectTable : public PselectTest, public ::testing::WithParamInterface<ChooserCase>
 {
 };

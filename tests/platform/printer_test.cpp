@@ -25,6 +25,12 @@ struct KeyNamesCase
     int count;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const KeyNamesCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class KeyNamesTable : public ::testing::TestWithParam<KeyNamesCase>
 {
 };
@@ -163,6 +169,12 @@ struct PlacementCase
     QRectF target;        // twips
     QRect expectedPoints; // on the sheet, printable area from (36, 36)
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class PdfPlacementTable : public PdfPrinterTest, public ::testing::WithParamInterface<PlacementCase>
 {
