@@ -1,5 +1,6 @@
 #include "shell/startupseams.h"
 
+#include "output/pselect.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 
@@ -16,7 +17,10 @@ void getScreenScale()
 
 void resizeForm(QWidget&) {}
 
-void loadPrinterChooserHidden() {}
+void loadPrinterChooserHidden()
+{
+    printerChooser();
+}
 
 void loadPreferencesWindowHidden() {}
 

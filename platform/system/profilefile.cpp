@@ -131,16 +131,22 @@ SectionSpan findSection(const std::vector<Line>& lines, QStringView section)
     return span;
 }
 
+// The key name of a section line; false for comments and blank lines, which hold none.
+bool keyNameAt(const std::vector<Line>& lines, qsizetype i, QStringView* key)
+{
+    if (isComment(lines[i].text) || trimBlanks(lines[i].text).isEmpty())
+        return false;
+    QStringView v;
+    splitKey(lines[i].text, key, &v);
+    return true;
+}
+
 qsizetype findKey(const std::vector<Line>& lines, const SectionSpan& span, QStringView key)
 {
     const QStringView wanted = trimBlanks(key);
     for (qsizetype i = span.header + 1; i < span.end; ++i) {
-        if (isComment(lines[i].text) || trimBlanks(lines[i].text).isEmpty())
-            continue;
         QStringView k;
-        QStringView v;
-        splitKey(lines[i].text, &k, &v);
-        if (sameName(k, wanted))
+        if (keyNameAt(lines, i, &k) && sameName(k, wanted))
             return i;
     }
     return -1;
@@ -234,14 +240,57 @@ QByteArray ProfileFile::writeInto(const QByteArray& content, const QString& sect
     return out;
 }
 
-ProfileFile::ReadResult ProfileFile::read(const QString& section, const QString& key,
-                                          const QString& defaultValue, int bufferSize) const
+ProfileFile::ReadResult ProfileFile::readKeyNamesFrom(const QByteArray& content,
+                                                      const QString& section, int bufferSize)
 {
-    QFile f(m_path);
+    const std::vector<Line> lines = splitLines(content);
+    const SectionSpan span = findSection(lines, section);
+    QString all;
+    if (span.header >= 0) {
+        for (qsizetype i = span.header + 1; i < span.end; ++i) {
+            QStringView k;
+            if (keyNameAt(lines, i, &k)) {
+                all += k;
+                all += QChar(0);
+            }
+        }
+    }
+    ProfileFile::ReadResult r;
+    if (bufferSize < 2)
+        return r;
+    if (all.size() + 1 <= bufferSize) {
+        r.count = static_cast<int>(all.size());
+        r.value = all + QChar(0);
+        return r;
+    }
+    qsizetype n = bufferSize - 2;
+    if (n > 0 && all[n - 1].isHighSurrogate())
+        --n;
+    r.value = all.left(n) + QChar(0) + QChar(0);
+    r.count = bufferSize - 2;
+    return r;
+}
+
+namespace {
+QByteArray readAllOrNothing(const QString& path)
+{
+    QFile f(path);
     QByteArray content;
     if (f.open(QIODevice::ReadOnly))
         content = f.readAll();
-    return readFrom(content, section, key, defaultValue, bufferSize);
+    return content;
+}
+} // namespace
+
+ProfileFile::ReadResult ProfileFile::readKeyNames(const QString& section, int bufferSize) const
+{
+    return readKeyNamesFrom(readAllOrNothing(m_path), section, bufferSize);
+}
+
+ProfileFile::ReadResult ProfileFile::read(const QString& section, const QString& key,
+                                          const QString& defaultValue, int bufferSize) const
+{
+    return readFrom(readAllOrNothing(m_path), section, key, defaultValue, bufferSize);
 }
 
 bool ProfileFile::write(const QString& section, const QString& key, const QString& value) const

@@ -44,6 +44,15 @@ public:
         return read(section, key, defaultValue, bufferSize).value;
     }
 
+    // GetPrivateProfileString without a key name: the names of the section's keys, each
+    // followed by a zero character, and one more zero character at the end (a lone zero
+    // character when the section or file is missing). When they do not fit in bufferSize
+    // characters, the last name that fits is cut and two zero characters end the text; count is
+    // then bufferSize - 2, else the length without the final zero.
+    ReadResult readKeyNames(const QString& section, int bufferSize) const;
+    static ReadResult readKeyNamesFrom(const QByteArray& content, const QString& section,
+                                       int bufferSize);
+
     // WritePrivateProfileString. Throws VbError 5 when the section, key or value holds CR or LF
     // (it would break the file's lines). Returns false when the file could not be written; the
     // old file is then left whole.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+
+class PictureBox;
+class Shape;
+
+// How a picture is laid on the page.
+enum class PrintFit {
+    Natural,  // its own size
+    Page,     // stretched to 95 % of the printable width and height
+    HalfPage, // stretched to half the printable width and height
+};
+
+// The print commands of every picture window: the printer dialog through the common dialog
+// (Cancel ends quietly), then `box`'s picture on one page of the program's printer, drawn
+// from the top-left corner of the printable area. A fitted picture takes the proportions of
+// the page. The target marker, when given, is hidden while the page is made and afterwards
+// is as visible as it was. Any failure ends the print without a message; the page is then
+// discarded, never sent half-made, and the pointer is normal again.
+void printPicture(const PictureBox& box, PrintFit fit,
+                  const std::array<Shape*, 2>* marker = nullptr);
