@@ -283,6 +283,18 @@ TEST_F(Projects, SaveFromAnExtraMontageWindowWritesItsOwnTextAndPicture)
     EXPECT_EQ(readFile(pathIn("work/main.mon")), projectFileBytes(mainModule().propertiesString));
 }
 
+// An empty slot of the table reads as the design caption, which the main montage window also
+// has before its first run: it matches nothing.
+TEST_F(Projects, EmptySlotsMatchNoWindow)
+{
+    mainModule().propertiesString = "\r\n  main\r\n";
+    mainModule().propertiesStrings[0] = "\r\n  slot 0\r\n";
+    ASSERT_EQ(mainMontageWindow().caption(), FormMontagePicture::designCaption());
+    dialogs->answerFile(pathIn("work/first.mon"));
+    mainMontageWindow().mnuSaveProject_Click();
+    EXPECT_EQ(readFile(pathIn("work/first.mon")), "[project]\r\n\r\n  main\r\n\r\n");
+}
+
 // --- reading -----------------------------------------------------------------------------------
 
 TEST_F(Projects, RoundTripAfterARestart)
@@ -477,6 +489,22 @@ TEST_F(Projects, IgnoreListWithFifteenPictures)
         SCOPED_TRACE(k);
         EXPECT_EQ(fm().isIgnoreChecked(k), k == 1 || k == 9);
     }
+}
+
+// The run completes a relative first name and puts it back, and each change of the box clears
+// the ignore marks: they are restored after it.
+TEST_F(Projects, IgnoreMarksSurviveARelativeFirstName)
+{
+    series(programDir() + "/shots").count(3).size({16, 8}).write();
+    const QString path =
+        writeFile("work/rel.mon", projectFileBytes("\r\n  First file name =shots/img1.bmp\r\n"
+                                                   "  Ignore image number =2\r\n"));
+    QImage(16, 8, QImage::Format_RGB32).save(pathIn("work/rel.qvd"), "BMP");
+    openProject(path);
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    EXPECT_EQ(firstFileBox(), "shots/img1.bmp");
+    EXPECT_EQ(mainModule().imageCount, 3);
+    EXPECT_TRUE(fm().isIgnoreChecked(1));
 }
 
 TEST_F(Projects, OffsetsOffHidesMarkersAndStrip)
