@@ -81,7 +81,7 @@ void readTexts(const QByteArray& content, ProjectContent* out)
     if (!body.isEmpty() && body.back().isEmpty())
         body.removeLast();
 
-    const QLatin1String eol(kLineEnd);
+    const QLatin1String eol(ProjectKeys::kLineEnd);
     const QString marker = QLatin1String(ProjectKeys::kMapMarker);
     QStringList map;
     bool inMap = false;

@@ -20,20 +20,20 @@ namespace {
 QString keyLine(const char* key, const QString& value)
 {
     return QStringLiteral("  ") + QLatin1String(key) + QStringLiteral(" =") + value +
-           QLatin1String(kLineEnd);
+           QLatin1String(ProjectKeys::kLineEnd);
 }
 
 QString offsetLine(int picture, int axis, int value)
 {
     return QStringLiteral("  ") + ProjectKeys::offsetKey(picture, axis) + QStringLiteral(" =") +
-           plainForm(value) + QLatin1String(kLineEnd);
+           plainForm(value) + QLatin1String(ProjectKeys::kLineEnd);
 }
 
 } // namespace
 
 QString buildPropertiesText(const PropertiesInput& in)
 {
-    const QLatin1String eol(kLineEnd);
+    const QLatin1String eol(ProjectKeys::kLineEnd);
     QString text = eol + keyLine(ProjectKeys::kFirstFileName, in.firstFileName);
     text += keyLine(ProjectKeys::kFilesFound, signForm(in.imageCount));
 
@@ -80,7 +80,7 @@ QString buildPropertiesText(const PropertiesInput& in)
 
 QByteArray projectFileBytes(const QString& propertiesText)
 {
-    return (QLatin1String("[project]") + QLatin1String(kLineEnd) + propertiesText +
-            QLatin1String(kLineEnd))
+    return (QLatin1String("[project]") + QLatin1String(ProjectKeys::kLineEnd) + propertiesText +
+            QLatin1String(ProjectKeys::kLineEnd))
         .toUtf8();
 }

@@ -23,13 +23,13 @@ inline constexpr const char* kSmoothing = "Smoothing";
 inline constexpr const char* kOffsetDisplay = "Offset display method";
 // The line after which the dominant-image map follows, to the end of the text.
 inline constexpr const char* kMapMarker = "Montage made from dominant image numbers:";
+// Every line of the text and the file ends so.
+inline constexpr const char* kLineEnd = "\r\n";
 
 // "Image 3 offset X" (axis 0) or "Image 3 offset Y" (axis 1).
 QString offsetKey(int picture, int axis);
 
 } // namespace ProjectKeys
-
-inline constexpr const char* kLineEnd = "\r\n";
 
 // Everything the properties text describes, read from the main window when it is built.
 struct PropertiesInput
