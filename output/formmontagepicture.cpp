@@ -8,10 +8,13 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/picturebox.h"
 #include "shell/formmontage.h"
+#include "shell/mainmodule.h"
+#include "shell/projectwriter.h"
 #include "shell/windowmenus.h"
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace {
@@ -136,8 +139,24 @@ void FormMontagePicture::PictureFile_MouseUp(int button, int shift, float x, flo
         popupMenu(mnuMenu, client(), QPoint(100, 100));
 }
 
-// The project command arrives with projects.
-void FormMontagePicture::mnuSaveProject_Click() {}
+void FormMontagePicture::mnuSaveProject_Click()
+{
+    ProjectSaveRequest request;
+    request.procName = QStringLiteral("mnuSaveProject");
+    request.proposedName = [] { return proposedProjectName(formMontage().textFileName->text()); };
+    request.initDir = mainModule().appFolder;
+    // The text that belongs to this window's picture: an extra window's own, found by its
+    // caption, or the main montage's.
+    request.propertiesText = [this] {
+        const MainModule& mm = mainModule();
+        for (int w = 0; w < kMontageWindowSlots; ++w)
+            if (montageWindowLoaded(w) && montageWindowCaption(w) == caption())
+                return mm.propertiesStrings[static_cast<std::size_t>(w)];
+        return mm.propertiesString;
+    };
+    request.picture = [this] { return PictureFile->image(); };
+    saveProjectAs(this, request);
+}
 
 // Smoothing changes nothing in this program, so its hidden item leaves the montage alone.
 void FormMontagePicture::mnuSmooth_Click() {}

@@ -1,0 +1,144 @@
+#include "shell/projectwriter.h"
+
+#include "output/bmpwriter.h"
+#include "platform/forms/commondialog.h"
+#include "platform/forms/doevents.h"
+#include "platform/forms/msgbox.h"
+#include "platform/runtime/stage.h"
+#include "platform/runtime/vberror.h"
+#include "platform/system/atomicfile.h"
+#include "shell/formmontage.h"
+#include "shell/mainmodule.h"
+#include "shell/projectfile.h"
+#include "shell/projecttext.h"
+#include "shell/recentfiles.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kErrBadFileName = 52;
+
+const QString kWriteProblemTitle = QStringLiteral("Do you always have bad luck like this?");
+
+QString writeProblemText(const QString& description)
+{
+    return QStringLiteral("There is a problem in writing to that file.   The error message is '") +
+           description +
+           QStringLiteral("'.   Try another name and make sure the file and disk are not write "
+                          "protected or full.");
+}
+
+VbError writeFailure(const QString& reason)
+{
+    return VbError(kErrPathFileAccess,
+                   reason.isEmpty() ? vbErrorDescription(kErrPathFileAccess) : reason);
+}
+
+// The dialog's default extension is shared with every other file dialog: set for this one
+// only.
+class DefaultExtension
+{
+public:
+    DefaultExtension(CommonDialog& cd, const QString& ext) : m_cd(cd), m_old(cd.defaultExt())
+    {
+        cd.setDefaultExt(ext);
+    }
+    ~DefaultExtension() { m_cd.setDefaultExt(m_old); }
+    DefaultExtension(const DefaultExtension&) = delete;
+    DefaultExtension& operator=(const DefaultExtension&) = delete;
+
+private:
+    CommonDialog& m_cd;
+    QString m_old;
+};
+
+// Names that cannot be saved under: one with a line break would break the project's and
+// the settings file's lines, one ending in "qvd" would have its bitmap written over it.
+void refuseBadName(const QString& path)
+{
+    const bool lineBreak = path.contains(u'\r') || path.contains(u'\n') ||
+                           mainModule().firstFileName.contains(u'\r') ||
+                           mainModule().firstFileName.contains(u'\n');
+    if (lineBreak || companionName(path) == path)
+        throw VbError(kErrBadFileName, QStringLiteral("Bad file name or number"));
+}
+
+// The bitmap goes into place first and the project file after it, each through a file of
+// its own renamed into place: a failure on the way leaves the previous project whole.
+void writeProjectFiles(const QString& path, const QString& text, const QImage& picture)
+{
+    AtomicFile project(path);
+    if (!project.open() || !project.write(projectFileBytes(text)))
+        throw writeFailure(project.errorString());
+    const QString companion = companionName(path);
+    mainModule().saveFileName = companion;
+    QString error;
+    if (!saveBmpFile(picture, companion, &error))
+        throw writeFailure(error);
+    if (!project.commit())
+        throw writeFailure(project.errorString());
+}
+
+} // namespace
+
+QString projectDialogFilter()
+{
+    return QStringLiteral("Project files  (*.mon)|*.mon|All files  (*.*)|*.*|");
+}
+
+QString proposedProjectName(const QString& firstFile)
+{
+    const qsizetype nameStart = firstFile.lastIndexOf(u'/') + 1;
+    const qsizetype dot = firstFile.indexOf(u'.', nameStart);
+    if (dot < 0)
+        return firstFile + QStringLiteral(".mon");
+    return firstFile.left(dot + 1) + QStringLiteral("mon");
+}
+
+QString projectSaveName(const QString& chosen)
+{
+    const qsizetype nameStart = chosen.lastIndexOf(u'/') + 1;
+    if (chosen.indexOf(u'.', nameStart) < 0)
+        return chosen + QStringLiteral(".mon");
+    return chosen;
+}
+
+void saveProjectAs(QWidget* parent, const ProjectSaveRequest& request)
+{
+    Stage stage(request.procName, 8000);
+    try {
+        CommonDialog& cd = *formMontage().CommonDialog1;
+        cd.setFilter(projectDialogFilter());
+        cd.setFileName(request.proposedName());
+        if (!request.initDir.isEmpty())
+            cd.setInitDir(request.initDir);
+
+        stage = 8300;
+        cd.setFlags(cdlOFNOverwritePrompt | cdlOFNHideReadOnly);
+        {
+            const DefaultExtension ext(cd, QStringLiteral("mon"));
+            cd.showSave(parent);
+        }
+        const QString path = projectSaveName(cd.fileName());
+        stage = 8500;
+        refuseBadName(path);
+        stage = 8300;
+        addRecentFile(projectRecentEntry(path));
+        const QString text = request.propertiesText();
+        const QImage picture = request.picture();
+
+        stage = 8500;
+        writeProjectFiles(path, text, picture);
+    } catch (const ProgramEnding&) {
+        throw;
+    } catch (const std::exception& e) {
+        const VbError error = asVbError(e);
+        if (stage == 8300)
+            return; // Cancel in the dialog: nothing to report
+        if (stage == 8500)
+            msgBox(writeProblemText(error.description()), vbCritical, kWriteProblemTitle);
+        else
+            showGenericError(error.number(), error.description(), stage, stage.procName());
+    }
+}

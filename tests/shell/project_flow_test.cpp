@@ -1,0 +1,553 @@
+// Saving a project from the main window and from a montage window, and opening it again:
+// the dialogs, the files written, what is restored, and the failures by stage.
+#include "platform/forms/commondialog.h"
+#include "platform/forms/menus.h"
+#include "shell/projectfile.h"
+#include "shell/projecttext.h"
+#include "shell/settingskeys.h"
+#include "tests/shell/series_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+namespace {
+
+const QString kFilter = "Project files  (*.mon)|*.mon|All files  (*.*)|*.*|";
+const QString kWriteTitle = "Do you always have bad luck like this?";
+
+QString writeProblem(const QString& description)
+{
+    return "There is a problem in writing to that file.   The error message is '" + description +
+           "'.   Try another name and make sure the file and disk are not write protected or "
+           "full.";
+}
+
+QString readProblem(const QString& description)
+{
+    return "There is a problem in reading that file.   The error message is '" + description +
+           "'.   Try another project file.";
+}
+
+// Picture k is black but for its own band of 16 columns, so the montage shows every picture.
+void paintBands(int k, QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = (k - 1) * 16; x < k * 16 && x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(120 + 3 * k, 140, 100 + 5 * k));
+}
+
+class Projects : public SeriesFixture
+{
+protected:
+    void SetUp() override
+    {
+        SeriesFixture::SetUp();
+        fm().setMethodChecked(0, true);
+        fm().TextIncrement->setText("10");
+    }
+
+    QString makeMontage(int count, const QString& folder = "pics")
+    {
+        const QString first =
+            series(folder).count(count).size({count * 16, 32}).painter(paintBands).write()[0];
+        setFirstFile(first);
+        EXPECT_EQ(fm().CommandGo_Click(), MontageRunEnd::Completed);
+        return first;
+    }
+
+    QImage montagePicture() { return mainMontageWindow().PictureFile->image(); }
+
+    void saveAs(const QString& path)
+    {
+        dialogs->answerFile(path);
+        fm().mnuSave_Click();
+    }
+
+    void openProject(const QString& path)
+    {
+        dialogs->answerFile(path);
+        fm().mnuOpenProject_Click();
+    }
+
+    QString recent(int k) { return fm().recentFileCaption(k); }
+
+    // The program as it starts again: every window and the main module new, the settings
+    // file as it was left, the recent list read back from it.
+    void restart()
+    {
+        destroyPictureWindows();
+        destroyFormMontage();
+        resetMainModule();
+        MainModule& mm = mainModule();
+        mm.appFolder = programDir() + u'/';
+        mm.takeWindowMetrics();
+        mm.silentLoad = false;
+        mm.loadOnActivate = false;
+        for (int k = 0; k < 12; ++k) {
+            QString entry = settings().read(SettingsKeys::recentFileKey(k)).trimmed();
+            fm().setRecentFileCaption(k, entry == "0" ? QString() : entry);
+        }
+    }
+
+    QStringList checkedMethods()
+    {
+        QStringList out;
+        for (int k = 0; k < 7; ++k)
+            if (fm().isMethodChecked(k))
+                out << QString::number(k);
+        return out;
+    }
+
+    static void centreMarker(int n, float x, float y)
+    {
+        Shape& outer = *pictureWindow(n).Shape1[0];
+        outer.move(x - outer.width() / 2, y - outer.height() / 2);
+    }
+};
+
+// --- writing -----------------------------------------------------------------------------------
+
+TEST_F(Projects, SaveWritesTheTextAndTheBitmapBesideIt)
+{
+    const QString first = makeMontage(5);
+    const QString path = pathIn("work/scene.mon");
+    saveAs(path);
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+
+    const DialogScript::Request& r = dialogs->last();
+    EXPECT_EQ(r.kind, CommonDialog::Kind::Save);
+    EXPECT_EQ(r.filter, kFilter);
+    EXPECT_EQ(r.fileName, pathIn("pics/img1.mon"));
+    EXPECT_EQ(r.flags, cdlOFNOverwritePrompt | cdlOFNHideReadOnly);
+    EXPECT_EQ(r.defaultExt, "mon");
+    EXPECT_EQ(fm().CommonDialog1->defaultExt(), ""); // not left for the next dialog
+
+    const QByteArray bytes = readFile(path);
+    EXPECT_EQ(bytes, projectFileBytes(mainModule().propertiesString));
+    EXPECT_EQ(QString::fromUtf8(bytes).split("\r\n"),
+              (QStringList{
+                  "[project]", "", "  First file name =" + first, "  Number of files found = 5",
+                  "  Montage method used =0 (3D Color Space Focus)", "  Increment size =10",
+                  "  Smoothing =no ", "  Montage made from dominant image numbers:", "", "", ""}));
+
+    const QString companion = pathIn("work/scene.qvd");
+    EXPECT_EQ(mainModule().saveFileName, companion);
+    QImage written(companion, "BMP");
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+              montagePicture().convertToFormat(QImage::Format_RGB32));
+
+    EXPECT_EQ(recent(0), "project " + pathIn("work/scene"));
+    EXPECT_EQ(recent(1), first);
+    EXPECT_EQ(settings().read(SettingsKeys::recentFileKey(0)), "project " + pathIn("work/scene"));
+}
+
+TEST_F(Projects, SaveWithTheMontageHiddenSaysSorry)
+{
+    fm().mnuSave_Click();
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_EQ(msgBoxes->last().text,
+              "You have to have a Montage image visible in order to save a project.");
+    EXPECT_EQ(msgBoxes->last().title, "Sorry...");
+    EXPECT_EQ(msgBoxes->last().icon(), vbExclamation);
+    EXPECT_EQ(dialogs->count(), 0);
+    EXPECT_EQ(recent(0), "");
+    EXPECT_TRUE(QDir(rootDir()).entryList({"*.mon"}, QDir::Files).isEmpty());
+}
+
+TEST_F(Projects, CancelWritesNothing)
+{
+    const QString first = makeMontage(2);
+    dialogs->answerCancel();
+    fm().mnuSave_Click();
+    EXPECT_TRUE(msgBoxes->empty());
+    EXPECT_EQ(recent(0), first);
+    EXPECT_FALSE(QFile::exists(pathIn("pics/img1.mon")));
+}
+
+TEST_F(Projects, ChosenNamesTable)
+{
+    makeMontage(2);
+    struct Case
+    {
+        QString chosen;
+        QString project;   // written, or "" when refused
+        QString companion; // written beside it
+    } cases[] = {
+        {pathIn("x/abcdef"), pathIn("x/abcdef.mon"), pathIn("x/abcdef.qvd")},
+        {pathIn("x/My.Scene.mon"), pathIn("x/My.Scene.mon"), pathIn("x/My.Scene.qvd")},
+        {pathIn("x/other.txt"), pathIn("x/other.txt"), pathIn("x/other.qvd")},
+        {pathIn("x/itself.qvd"), "", ""},
+        {pathIn("x/line\nbreak.mon"), "", ""},
+        {pathIn("x/return\r.mon"), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        msgBoxes->clear();
+        const QString top = recent(0);
+        saveAs(c.chosen);
+        if (c.project.isEmpty()) {
+            ASSERT_EQ(msgBoxes->count(), 1);
+            EXPECT_EQ(msgBoxes->last().text, writeProblem("Bad file name or number"));
+            EXPECT_EQ(msgBoxes->last().title, kWriteTitle);
+            EXPECT_EQ(msgBoxes->last().icon(), vbCritical);
+            EXPECT_FALSE(QFile::exists(c.chosen));
+            EXPECT_EQ(recent(0), top);
+        } else {
+            EXPECT_TRUE(msgBoxes->empty());
+            EXPECT_TRUE(QFile::exists(c.project));
+            EXPECT_TRUE(QFile::exists(c.companion));
+            EXPECT_EQ(recent(0), projectRecentEntry(c.project));
+        }
+    }
+}
+
+TEST_F(Projects, FailedSaveLeavesTheOldProjectWhole)
+{
+    makeMontage(2);
+    const QString path = pathIn("work/scene.mon");
+    writeFile("work/scene.mon", "[project]\r\nold\r\n");
+    // A companion that cannot be replaced: a folder with something in it.
+    writeFile("work/scene.qvd/keep", "x");
+    saveAs(path);
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_TRUE(msgBoxes->last().text.startsWith(
+        "There is a problem in writing to that file.   The error message is '"));
+    EXPECT_EQ(readFile(path), "[project]\r\nold\r\n");
+    EXPECT_TRUE(QDir(pathIn("work")).entryList(QDir::Files | QDir::Hidden) ==
+                QStringList{"scene.mon"});
+    // The entry was added before the files were written, and stays.
+    EXPECT_EQ(recent(0), "project " + pathIn("work/scene"));
+}
+
+TEST_F(Projects, ProposedNamesTable)
+{
+    struct Case
+    {
+        QString box;
+        QString boxAfter; // "Save a Project" completes a name that is not absolute
+        QString proposal;
+    } cases[] = {
+        {"scene01.jpg", programDir() + "/scene01.jpg", programDir() + "/scene01.mon"},
+        {"/my.pics/a1.jpg", "/my.pics/a1.jpg", "/my.pics/a1.mon"},
+        {"/p/abc", "/p/abc", "/p/abc.mon"},
+        {"/p/a.b.c1.gif", "/p/a.b.c1.gif", "/p/a.mon"},
+    };
+    mainMontageWindow().showModeless(&fm());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        setFirstFile(c.box);
+        dialogs->answerCancel();
+        fm().mnuSave_Click();
+        EXPECT_EQ(firstFileBox(), c.boxAfter);
+        EXPECT_EQ(dialogs->last().fileName, c.proposal);
+    }
+    // From a montage window's popup the box is left as it is and the program folder is the
+    // initial folder.
+    setFirstFile("scene01.jpg");
+    dialogs->answerCancel();
+    mainMontageWindow().mnuSaveProject_Click();
+    EXPECT_EQ(firstFileBox(), "scene01.jpg");
+    EXPECT_EQ(dialogs->last().fileName, "scene01.mon");
+    EXPECT_EQ(dialogs->last().initDir, programDir() + "/");
+    EXPECT_EQ(dialogs->last().filter, kFilter);
+    EXPECT_TRUE(msgBoxes->empty());
+}
+
+TEST_F(Projects, SaveFromAnExtraMontageWindowWritesItsOwnTextAndPicture)
+{
+    makeMontage(3);
+    FormMontagePicture& extra = montageWindow(4);
+    extra.setCaption("Preference Red Focus used.");
+    QImage own(24, 16, QImage::Format_RGB32);
+    own.fill(qRgb(10, 200, 30));
+    extra.PictureFile->resize(24, 16);
+    extra.PictureFile->setPicture(own);
+    extra.showModeless(&fm());
+    mainModule().propertiesStrings[4] =
+        "\r\n  First file name =/p/a1.bmp\r\n  Montage method used =4 (Preference Red Focus)\r\n";
+
+    const QString path = pathIn("work/red.mon");
+    dialogs->answerFile(path);
+    ASSERT_TRUE(UserDriver(extra).trigger("mnuSaveProject"));
+    EXPECT_TRUE(msgBoxes->empty());
+    EXPECT_EQ(readFile(path), projectFileBytes(mainModule().propertiesStrings[4]));
+    const QImage written(pathIn("work/red.qvd"), "BMP");
+    EXPECT_EQ(written.size(), QSize(24, 16));
+    EXPECT_EQ(written.pixel(5, 5), qRgb(10, 200, 30));
+
+    // The main montage window's popup writes the main text.
+    dialogs->answerFile(pathIn("work/main.mon"));
+    mainMontageWindow().mnuSaveProject_Click();
+    EXPECT_EQ(readFile(pathIn("work/main.mon")), projectFileBytes(mainModule().propertiesString));
+}
+
+// An empty slot of the table reads as the design caption, which the main montage window also
+// has before its first run: it matches nothing.
+TEST_F(Projects, EmptySlotsMatchNoWindow)
+{
+    mainModule().propertiesString = "\r\n  main\r\n";
+    mainModule().propertiesStrings[0] = "\r\n  slot 0\r\n";
+    ASSERT_EQ(mainMontageWindow().caption(), FormMontagePicture::designCaption());
+    dialogs->answerFile(pathIn("work/first.mon"));
+    mainMontageWindow().mnuSaveProject_Click();
+    EXPECT_EQ(readFile(pathIn("work/first.mon")), "[project]\r\n\r\n  main\r\n\r\n");
+}
+
+// --- reading -----------------------------------------------------------------------------------
+
+TEST_F(Projects, RoundTripAfterARestart)
+{
+    const QString first = series("pics").count(4).size({64, 32}).painter(paintBands).write()[0];
+    load(first);
+    fm().mnusimpleCol_Click(3);
+    fm().TextIncrement->setText("8");
+    fm().mnuAddOffsets_Click();
+    fm().mnuActivateOffsetsMin_Click();
+    fm().mnuignoreImage_Click(1);
+    const float xs[] = {0, 0, 21, 22, 20}; // by picture; picture 1 at x = 0
+    for (int n = 1; n <= 4; ++n)
+        centreMarker(n, xs[n], 16);
+    ASSERT_EQ(fm().CommandGo_Click(), MontageRunEnd::Completed);
+    const QString text = mainModule().propertiesString;
+    ASSERT_TRUE(text.contains("  Image 1 offset X =0\r\n")) << text.toStdString();
+    ASSERT_TRUE(text.contains("  Ignore image number =2\r\n"));
+    const QImage montage = montagePicture();
+    saveAs(pathIn("work/scene.mon"));
+    ASSERT_TRUE(msgBoxes->empty());
+
+    restart();
+    ASSERT_EQ(recent(0), "project " + pathIn("work/scene"));
+    ASSERT_TRUE(user().trigger("mnuRecentFile(0)"));
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    EXPECT_EQ(dialogs->count(), 1); // the save's; opening asked nothing
+
+    EXPECT_EQ(firstFileBox(), first);
+    EXPECT_EQ(mainModule().imageCount, 4);
+    EXPECT_EQ(checkedMethods(), QStringList{"3"});
+    EXPECT_EQ(fm().TextIncrement->text(), "8");
+    EXPECT_TRUE(fm().isChecked(fm().mnuAddOffsets));
+    EXPECT_TRUE(fm().isChecked(fm().mnuActivateOffsetsMin));
+    EXPECT_FALSE(fm().isChecked(fm().mnuActivateOffsetsSame));
+    EXPECT_TRUE(statusStripVisible());
+    EXPECT_TRUE(fm().isIgnoreChecked(1));
+    EXPECT_FALSE(fm().isIgnoreChecked(0));
+    for (int n : {1, 3, 4}) {
+        SCOPED_TRACE(n);
+        EXPECT_FLOAT_EQ(pictureWindow(n).targetCentreX(), xs[n]);
+        EXPECT_FLOAT_EQ(pictureWindow(n).targetCentreY(), 16);
+        EXPECT_TRUE(pictureWindow(n).Shape1[0]->isVisible());
+    }
+    // Picture 2 was ignored: no lines, so its marker sits on (0, 0).
+    EXPECT_FLOAT_EQ(pictureWindow(2).targetCentreX(), 0);
+    EXPECT_FLOAT_EQ(pictureWindow(2).targetCentreY(), 0);
+
+    EXPECT_TRUE(mainMontageWindowVisible());
+    EXPECT_EQ(montagePicture(), montage);
+    EXPECT_EQ(mainModule().propertiesString, text);
+    EXPECT_EQ(mainUsedWindow().LabelUsed->text(), "");
+    // The project pass put the series on top, above the project.
+    EXPECT_EQ(recent(0), first);
+    EXPECT_EQ(recent(1), "project " + pathIn("work/scene"));
+
+    // Saved again at once, the same file.
+    const QByteArray before = readFile(pathIn("work/scene.mon"));
+    saveAs(pathIn("work/again.mon"));
+    EXPECT_EQ(readFile(pathIn("work/again.mon")), before);
+}
+
+TEST_F(Projects, OpenDialogAndCancel)
+{
+    setFirstFile("/some/where/a1.jpg");
+    dialogs->answerCancel();
+    fm().mnuOpenProject_Click();
+    EXPECT_TRUE(msgBoxes->empty());
+    const DialogScript::Request& r = dialogs->last();
+    EXPECT_EQ(r.kind, CommonDialog::Kind::Open);
+    EXPECT_EQ(r.filter, kFilter);
+    EXPECT_EQ(r.fileName, "");
+    EXPECT_EQ(r.initDir, "/some/where/a1.jpg");
+    EXPECT_EQ(r.flags, cdlOFNHideReadOnly);
+    EXPECT_EQ(firstFileBox(), "/some/where/a1.jpg");
+    EXPECT_EQ(recent(0), "");
+}
+
+TEST_F(Projects, ProjectEntryInTheBoxOpensWithoutADialog)
+{
+    const QString first = series("pics").count(2).write()[0];
+    writeFile("program/scene.mon", projectFileBytes("\r\n  First file name =" + first +
+                                                    "\r\n  Montage method used =5 (x)\r\n"));
+    QImage companion(16, 8, QImage::Format_RGB32);
+    companion.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(companion.save(programDir() + "/scene.qvd", "BMP"));
+
+    setFirstFile("project scene");
+    fm().mnuOpenProject_Click();
+    EXPECT_EQ(dialogs->count(), 0);
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    EXPECT_EQ(firstFileBox(), first);
+    EXPECT_EQ(checkedMethods(), QStringList{"5"});
+    EXPECT_EQ(mainModule().imageCount, 2);
+    EXPECT_EQ(montagePicture().pixel(3, 3), qRgb(1, 2, 3));
+    EXPECT_EQ(recent(1), "project " + programDir() + "/scene");
+}
+
+TEST_F(Projects, MissingProjectEmptiesTheBoxOnly)
+{
+    fm().setMethodChecked(0, false);
+    fm().setMethodChecked(2, true);
+    setFirstFile("/p/a1.bmp");
+    openProject(pathIn("nothing.mon"));
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_EQ(msgBoxes->last().text, "There is a problem in reading that file.   It appears not "
+                                     "to exist.   Try another project file.");
+    EXPECT_EQ(msgBoxes->last().icon(), vbCritical);
+    EXPECT_EQ(firstFileBox(), "");
+    EXPECT_EQ(checkedMethods(), QStringList{"2"});
+    EXPECT_EQ(recent(0), "");
+}
+
+TEST_F(Projects, MissingCompanionIsReportedAfterTheSeriesIsBack)
+{
+    const QString first = series("pics").count(3).write()[0];
+    const QString path = writeFile(
+        "work/lost.mon", projectFileBytes("\r\n  First file name =" + first +
+                                          "\r\n  Montage made from dominant image numbers:\r\n"
+                                          "31\r\n"));
+    openProject(path);
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_EQ(msgBoxes->last().text, readProblem("File not found"));
+    EXPECT_EQ(msgBoxes->last().title, kWriteTitle);
+    EXPECT_EQ(mainModule().imageCount, 3);
+    EXPECT_TRUE(mainMontageWindowVisible());
+    EXPECT_TRUE(mainModule().propertiesString.startsWith("\r\n  First file name =" + first));
+    EXPECT_EQ(mainUsedWindow().LabelUsed->text(), "31");
+}
+
+TEST_F(Projects, BadProjectChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        QString description;
+    } cases[] = {
+        {"method 7",
+         projectFileBytes("\r\n  First file name =/p/b1.bmp\r\n  Montage method used "
+                          "=7 (x)\r\n"),
+         "Subscript out of range"},
+        {"huge offset",
+         projectFileBytes("\r\n  First file name =/p/b1.bmp\r\n  Image 1 offset X "
+                          "=99999\r\n"),
+         "Overflow"},
+        {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Invalid file format"},
+        {"too large", QByteArray(kMaxProjectFileBytes + 10, '['), "Invalid file format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        msgBoxes->clear();
+        for (int k = 0; k < 7; ++k)
+            fm().setMethodChecked(k, k == 1);
+        fm().TextIncrement->setText("12");
+        setFirstFile("/p/a1.bmp");
+        fm().setIgnoreChecked(4, true);
+        openProject(writeFile("bad.mon", c.content));
+        ASSERT_EQ(msgBoxes->count(), 1);
+        EXPECT_EQ(msgBoxes->last().text, readProblem(c.description));
+        EXPECT_EQ(firstFileBox(), "/p/a1.bmp");
+        EXPECT_EQ(checkedMethods(), QStringList{"1"});
+        EXPECT_EQ(fm().TextIncrement->text(), "12");
+        EXPECT_TRUE(fm().isIgnoreChecked(4));
+        EXPECT_FALSE(fm().isChecked(fm().mnuAddOffsets));
+        EXPECT_FALSE(mainModule().projectLoading);
+    }
+}
+
+TEST_F(Projects, FolderInsteadOfAProjectIsRefused)
+{
+    ASSERT_TRUE(QDir().mkpath(pathIn("dir.mon")));
+    openProject(pathIn("dir.mon"));
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_EQ(msgBoxes->last().text, readProblem("Path/File access error"));
+}
+
+TEST_F(Projects, IgnoreListWithFifteenPictures)
+{
+    const QString first = series("many").count(15).size({16, 8}).write()[0];
+    load(first);
+    for (int k = 0; k < 10; ++k)
+        fm().setIgnoreChecked(k, k % 2 == 0);
+    const QString path =
+        writeFile("work/many.mon", projectFileBytes("\r\n  First file name =" + first +
+                                                    "\r\n  Ignore image number =2, 10\r\n"));
+    QImage(16, 8, QImage::Format_RGB32).save(pathIn("work/many.qvd"), "BMP");
+    openProject(path);
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    EXPECT_EQ(mainModule().imageCount, 15);
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(fm().isIgnoreChecked(k), k == 1 || k == 9);
+    }
+}
+
+// The run completes a relative first name and puts it back, and each change of the box clears
+// the ignore marks: they are restored after it.
+TEST_F(Projects, IgnoreMarksSurviveARelativeFirstName)
+{
+    series(programDir() + "/shots").count(3).size({16, 8}).write();
+    const QString path =
+        writeFile("work/rel.mon", projectFileBytes("\r\n  First file name =shots/img1.bmp\r\n"
+                                                   "  Ignore image number =2\r\n"));
+    QImage(16, 8, QImage::Format_RGB32).save(pathIn("work/rel.qvd"), "BMP");
+    openProject(path);
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    EXPECT_EQ(firstFileBox(), "shots/img1.bmp");
+    EXPECT_EQ(mainModule().imageCount, 3);
+    EXPECT_TRUE(fm().isIgnoreChecked(1));
+}
+
+TEST_F(Projects, OffsetsOffHidesMarkersAndStrip)
+{
+    const QString first = series("pics").count(2).write()[0];
+    load(first);
+    fm().mnuAddOffsets_Click();
+    ASSERT_TRUE(statusStripVisible());
+    const QString path =
+        writeFile("work/plain.mon", projectFileBytes("\r\n  First file name =" + first + "\r\n"));
+    QImage(8, 8, QImage::Format_RGB32).save(pathIn("work/plain.qvd"), "BMP");
+    openProject(path);
+    EXPECT_TRUE(msgBoxes->empty());
+    EXPECT_FALSE(fm().isChecked(fm().mnuAddOffsets));
+    EXPECT_FALSE(statusStripVisible());
+    EXPECT_TRUE(statusStripLoaded()); // hidden, not unloaded
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_FALSE(pictureWindow(n).Shape1[0]->isVisible());
+}
+
+// Markers of every picture the project names are placed, also when fewer (or no) pictures
+// were loaded before.
+TEST_F(Projects, MarkersPlacedForAllPicturesOfTheProject)
+{
+    const QString first = series("pics").count(3).size({40, 40}).write()[0];
+    ASSERT_EQ(mainModule().imageCount, 0);
+    const QString path = writeFile(
+        "work/marks.mon",
+        projectFileBytes("\r\n  First file name =" + first +
+                         "\r\n  Number of files found = 3\r\n  Offset display method =Maximum"
+                         "\r\n  Image 1 offset X =10\r\n  Image 1 offset Y =11"
+                         "\r\n  Image 3 offset X =30\r\n  Image 3 offset Y =31\r\n"));
+    QImage(40, 40, QImage::Format_RGB32).save(pathIn("work/marks.qvd"), "BMP");
+    fm().setChecked(fm().mnuActivateOffsetsSame, true);
+    openProject(path);
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    EXPECT_TRUE(fm().isChecked(fm().mnuAddOffsets));
+    EXPECT_TRUE(fm().isChecked(fm().mnuActivateOffsetsMax));
+    EXPECT_FALSE(fm().isChecked(fm().mnuActivateOffsetsSame));
+    EXPECT_FLOAT_EQ(pictureWindow(1).targetCentreX(), 10);
+    EXPECT_FLOAT_EQ(pictureWindow(3).targetCentreY(), 31);
+    EXPECT_FLOAT_EQ(pictureWindow(2).targetCentreX(), 0);
+    EXPECT_EQ(mainModule().offsets.imageOffsets[3][0], 30);
+}
+
+} // namespace
