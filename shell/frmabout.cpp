@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -73,7 +74,15 @@ frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"))
     picIcon =
         addControl(new PictureBox(area, PictureBox::SizeMode::AutoSize), QStringLiteral("picIcon"));
     picIcon->move(Form::twipsToPixelsX(240), Form::twipsToPixelsY(240));
-    picIcon->setPicture(QImage(QStringLiteral(":/quorvix.png")));
+    // The icon's transparent parts show the box's own background.
+    QImage icon(32, 32, QImage::Format_RGB32);
+    icon.fill(palette().color(QPalette::Window));
+    {
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(icon.rect(), QImage(QStringLiteral(":/quorvix.png")));
+    }
+    picIcon->setPicture(icon);
 
     lblTitle = label(area, QStringLiteral("lblTitle"), kTitle, *this);
     setDesignFont(lblTitle, QStringLiteral("MS Sans Serif"), 12, true);
