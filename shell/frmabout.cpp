@@ -64,8 +64,9 @@ frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"))
 {
     setCaption(designCaption());
     setBorderStyle(BorderStyle::FixedDialog);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A title and a close button only: no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     setClientSizeTwips(5730, 3870);
     moveTwips(2340, 1935);

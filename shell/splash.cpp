@@ -66,6 +66,7 @@ std::int32_t ringArcColor(float r1, float r2, float r3)
 
 Splash::Splash() : Form(QStringLiteral("Splash"))
 {
+    Q_INIT_RESOURCE(resources); // the first window of the program
     setCaption(QString());
     setBorderStyle(BorderStyle::None);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -251,6 +252,7 @@ void showSplash()
     try {
         splash->showModal();
     } catch (const ProgramEnding&) {
+        return; // the main window has closed: nothing is to be created again
     }
     // The modal show has returned, so none of the splash's handlers is running any more.
     splash->hide();
