@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -58,9 +59,19 @@ public:
     {
         splash = std::make_unique<Splash>();
         splash->load();
+        holdTheTimer(*splash);
         splash->show();
         splash->formActivate();
         return *splash;
+    }
+
+    // Load starts the timer; the tests tick by hand, with the fake clock, so a real tick that
+    // falls into a yield cannot add a ring.
+    static void holdTheTimer(Splash& s)
+    {
+        EXPECT_TRUE(s.Timer1->isActive());
+        EXPECT_EQ(s.Timer1->interval(), Splash::kTickMs);
+        s.Timer1->stop();
     }
 
     // Ticks every 100 ms; the number of the tick at whose end the splash closed, or 0.
@@ -167,6 +178,7 @@ TEST_F(SplashTest, CannotBeClosedBeforeTheMainWindowExists)
 {
     splash = std::make_unique<Splash>();
     splash->load();
+    holdTheTimer(*splash);
     splash->show();
     pressKey(Qt::Key_Escape, "\x1b");
     splash->close(); // the close box, Alt+F4
@@ -212,7 +224,7 @@ TEST_F(SplashTest, StartUpShowsItBeforeTheMainWindow)
     bool mainWindowShownDuring = true;
     onNextModal([&](Form& form) {
         auto& s = dynamic_cast<Splash&>(form);
-        splash.reset(); // the start-up owns this one
+        holdTheTimer(s);
         mainWindowBefore = formMontageIfLoaded() != nullptr;
         s.formActivate();
         for (int tick = 0; tick < 100 && s.isLoaded(); ++tick) {
