@@ -10,6 +10,8 @@
 #include "platform/runtime/vberror.h"
 #include "platform/system/shell.h"
 #include "shell/formmontage.h"
+#include "shell/formpreferences.h"
+#include "shell/frmabout.h"
 #include "shell/mainmodule.h"
 #include "shell/settingsfile.h"
 #include "shell/settingskeys.h"
@@ -153,6 +155,8 @@ int quorvixMain(int argc, char** argv)
     const int code = QApplication::exec();
     // Windows go before the application object they need.
     destroyPictureWindows();
+    destroyFormPreferences();
+    destroyAboutBox();
     destroyFormMontage();
     return code;
 }

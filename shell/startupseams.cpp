@@ -1,27 +1,43 @@
 #include "shell/startupseams.h"
 
 #include "output/pselect.h"
-#include "shell/formmontage.h"
+#include "platform/forms/screeninfo.h"
+#include "shell/desktopentries.h"
+#include "shell/formpreferences.h"
+#include "shell/layoutscale.h"
 #include "shell/mainmodule.h"
+#include "shell/splash.h"
 
 void showSplashWindow()
 {
-    formMontage();
+    showSplash();
 }
 
 void getScreenScale()
 {
-    mainModule().screenScaleX = 1.0;
-    mainModule().screenScaleY = 1.0;
+    MainModule& mm = mainModule();
+    const ScreenScale scale = screenScaleFor(mm.commandLine.resolution, screenInfo());
+    mm.screenScaleX = scale.x;
+    mm.screenScaleY = scale.y;
 }
 
-void resizeForm(QWidget&) {}
+void resizeForm(Form& form)
+{
+    const MainModule& mm = mainModule();
+    scaleForm(form, ScreenScale{mm.screenScaleX, mm.screenScaleY});
+}
 
 void loadPrinterChooserHidden()
 {
-    printerChooser();
+    resizeForm(printerChooser());
 }
 
-void loadPreferencesWindowHidden() {}
+void loadPreferencesWindowHidden()
+{
+    resizeForm(formPreferences());
+}
 
-void renewDesktopShortcut() {}
+void renewDesktopShortcut()
+{
+    renewDesktopShortcutFor(runningProgram());
+}

@@ -1,25 +1,25 @@
 #pragma once
 
-// Start-up steps whose windows come later. Each does the least its step needs today; the
-// window that owns the step fills its body in.
+// Start-up steps that belong to windows of their own.
 
-class QWidget;
+class Form;
 
 // Shows the splash window modally until it closes itself. While it is up, the main window
-// is created (its Load handler runs then). Today: creates the main window, shows nothing.
+// is created (its Load handler runs then); it exists when this returns.
 void showSplashWindow();
 
-// Computes the layout factors from the screen (or the command line's screen size). Today:
-// no scaling, so every window keeps its design size in pixels.
+// Computes the layout factors from the screen (or the command line's screen size) into the
+// main module.
 void getScreenScale();
 
-// Scales one window and its controls by the layout factors. Today: nothing.
-void resizeForm(QWidget& form);
+// Scales one window and its controls by the layout factors.
+void resizeForm(Form& form);
 
 // The printer chooser and the preferences window are created hidden when they are scaled,
-// which runs their Load handlers. Today: there is nothing to create.
+// which runs their Load handlers.
 void loadPrinterChooserHidden();
 void loadPreferencesWindowHidden();
 
-// Writes the desktop shortcut to the program again. Today: nothing; start-up goes on.
+// Writes the desktop launcher to the running program again; gives up silently when there is
+// no desktop folder or the launcher cannot be written, and start-up goes on.
 void renewDesktopShortcut();

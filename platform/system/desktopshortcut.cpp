@@ -3,6 +3,7 @@
 #include "platform/runtime/vberror.h"
 #include "platform/system/atomicfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -26,6 +27,9 @@ QString escapeValue(const QString& s)
         else
             out += c;
     }
+    // Readers drop blanks after "="; a leading one is kept as an escape.
+    if (out.startsWith(u' '))
+        out.replace(0, 1, QStringLiteral("\\s"));
     return out;
 }
 
@@ -50,7 +54,12 @@ QString quoteExecArgument(const QString& arg)
 QString desktopFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QString();
+    // Without a desktop folder some desktops name the home folder; nothing goes there.
+    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(QDir::homePath()).canonicalFilePath())
+        return QString();
+    return folder;
 }
 
 QByteArray shortcutText(const DesktopShortcut& s)
@@ -61,10 +70,19 @@ QByteArray shortcutText(const DesktopShortcut& s)
     for (const QString& arg : s.arguments)
         if (holdsLineBreak(arg))
             throw VbError(kErrInvalidCall);
+    for (const QString& type : s.mimeTypes)
+        if (holdsLineBreak(type) || type.contains(u';'))
+            throw VbError(kErrInvalidCall);
+    static const QStringList kFieldCodes = {QStringLiteral("%f"), QStringLiteral("%F"),
+                                            QStringLiteral("%u"), QStringLiteral("%U")};
+    if (!s.fieldCode.isEmpty() && !kFieldCodes.contains(s.fieldCode))
+        throw VbError(kErrInvalidCall);
 
     QString exec = quoteExecArgument(s.target);
     for (const QString& arg : s.arguments)
         exec += u' ' + quoteExecArgument(arg);
+    if (!s.fieldCode.isEmpty())
+        exec += u' ' + s.fieldCode;
 
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
@@ -77,6 +95,10 @@ QByteArray shortcutText(const DesktopShortcut& s)
         text += QStringLiteral("Path=") + escapeValue(s.workingFolder) + u'\n';
     if (!s.icon.isEmpty())
         text += QStringLiteral("Icon=") + escapeValue(s.icon) + u'\n';
+    if (!s.mimeTypes.isEmpty())
+        text += QStringLiteral("MimeType=") + escapeValue(s.mimeTypes.join(u';')) + u';' + u'\n';
+    if (s.noDisplay)
+        text += QStringLiteral("NoDisplay=true\n");
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }

@@ -4,6 +4,8 @@
 #include "platform/system/help.h"
 #include "platform/system/shell.h"
 #include "shell/formmontage.h"
+#include "shell/formpreferences.h"
+#include "shell/frmabout.h"
 #include "shell/mainmodule.h"
 #include "shell/programend.h"
 #include "shell/settingsfile.h"
@@ -28,6 +30,8 @@ protected:
     void TearDown() override
     {
         destroyPictureWindows();
+        destroyFormPreferences();
+        destroyAboutBox();
         destroyFormMontage();
         resetMainModule();
         resetProgramEnd();

@@ -33,6 +33,7 @@ void QvTest::SetUp()
     setEnv("QUORVIX_CONFIG_DIR", m_configDir);
     setEnv("HOME", m_homeDir);
     setEnv("XDG_CONFIG_HOME", m_homeDir + QStringLiteral("/.config"));
+    setEnv("XDG_DATA_HOME", m_homeDir + QStringLiteral("/.local/share"));
     setEnv("XDG_DESKTOP_DIR", m_homeDir + QStringLiteral("/Desktop"));
     setEnv("XDG_RUNTIME_DIR", m_runtimeDir);
 
