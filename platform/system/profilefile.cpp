@@ -2,8 +2,8 @@
 
 #include "platform/runtime/vberror.h"
 #include "platform/system/atomicfile.h"
+#include "platform/system/regularfile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <vector>
 
@@ -237,28 +237,28 @@ QByteArray ProfileFile::writeInto(const QByteArray& content, const QString& sect
 ProfileFile::ReadResult ProfileFile::read(const QString& section, const QString& key,
                                           const QString& defaultValue, int bufferSize) const
 {
-    QFile f(m_path);
-    QByteArray content;
-    if (f.open(QIODevice::ReadOnly))
-        content = f.readAll();
-    return readFrom(content, section, key, defaultValue, bufferSize);
+    const std::optional<QByteArray> content = readRegularFile(m_path, kFileCap);
+    return readFrom(content.value_or(QByteArray()), section, key, defaultValue, bufferSize);
+}
+
+std::optional<FileReadError> ProfileFile::problem() const
+{
+    FileReadError error;
+    if (readRegularFile(m_path, kFileCap, &error) || error.kind == FileReadError::Missing)
+        return std::nullopt;
+    return error;
 }
 
 bool ProfileFile::write(const QString& section, const QString& key, const QString& value) const
 {
     if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
         throw VbError(kErrInvalidCall);
-    QByteArray content;
-    QFile f(m_path);
-    if (f.exists()) {
-        // A file that exists but cannot be read must not be replaced by one holding only the
-        // new key.
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        content = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            return false;
-        f.close();
-    }
-    return writeFileAtomically(m_path, writeInto(content, section, key, value));
+    FileReadError error;
+    std::optional<QByteArray> content = readRegularFile(m_path, kFileCap, &error);
+    // A file that exists but cannot be read (or is no file at all) must not be replaced by
+    // one holding only the new key.
+    if (!content && error.kind != FileReadError::Missing)
+        return false;
+    return writeFileAtomically(m_path,
+                               writeInto(content.value_or(QByteArray()), section, key, value));
 }

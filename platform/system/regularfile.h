@@ -20,9 +20,9 @@ struct FileReadError
     QString message; // a sentence for the user, naming the file
 };
 
-// The settings file and the registry store are small; this leaves a hand-edited or grown
-// file plenty of room.
-inline constexpr qint64 kSettingsFileCap = 16 * 1024 * 1024;
+// The cap for the program's own text files (settings, registry store, projects): they are
+// small, and this leaves a hand-edited or grown file plenty of room.
+inline constexpr qint64 kDataFileCap = 16 * 1024 * 1024;
 
 // The file's bytes, or nullopt with *error filled (when given). A symbolic link is followed;
 // what it points at must be a regular file.

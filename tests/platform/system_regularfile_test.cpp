@@ -77,7 +77,7 @@ TEST_F(RegularFileTest, FifoDevicesAndFoldersAreNotRead)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     for (const QString& p : {fifo, zero, m_dir.path(), QStringLiteral("/dev/null")}) {
         FileReadError error;
-        EXPECT_FALSE(readRegularFile(p, kSettingsFileCap, &error).has_value()) << p.toStdString();
+        EXPECT_FALSE(readRegularFile(p, kDataFileCap, &error).has_value()) << p.toStdString();
         EXPECT_EQ(error.kind, FileReadError::NotRegular) << p.toStdString();
         EXPECT_FALSE(error.message.isEmpty());
     }
