@@ -134,8 +134,7 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
     mm.prefs.showOriginatingImage =
         StoredValue::toInt16(settings.read(QLatin1String(SettingsKeys::kOriginatingImage)));
     restoreRecentFiles(fm, settings);
-    setTargetColor(
-        StoredValue::toTargetColor(settings.read(QLatin1String(SettingsKeys::kTargetColor))));
+    setTargetColor(settings.readTargetColor());
     if (mm.prefs.makeShortcut == 1)
         renewDesktopShortcut();
     return StartupOutcome::Running;

@@ -142,9 +142,16 @@ TEST_P(FaultTest, FailedStepKeepsTheOldFileAndLeavesNoTemporary)
         QStringLiteral("30"));
 }
 
+std::string faultName(const testing::TestParamInfo<AtomicFile::Fault>& step)
+{
+    static const char* const names[] = {"None", "Write", "Flush", "Sync", "Rename"};
+    return names[static_cast<int>(step.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryStep, FaultTest,
                          testing::Values(AtomicFile::Fault::Write, AtomicFile::Fault::Flush,
-                                         AtomicFile::Fault::Sync, AtomicFile::Fault::Rename));
+                                         AtomicFile::Fault::Sync, AtomicFile::Fault::Rename),
+                         faultName);
 
 TEST(AtomicFileTest, WriteAfterAFailureAndCommitWithoutOpenAreRefused)
 {
