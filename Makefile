@@ -2,13 +2,14 @@
 # make test  set up, build, run every test headless
 # make asan  the tests again under AddressSanitizer and UndefinedBehaviorSanitizer
 # make bench build and run the benchmarks
+# make fuzz  build the fuzz targets with clang and run each for FUZZ_SECONDS (default 600)
 
 JOBS    ?= $(shell nproc)
 BUILD   ?= build
 WERROR  := $(if $(CI),ON,OFF)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test asan bench setup build clean
+.PHONY: run test asan bench fuzz setup build clean
 
 setup:
 	@scripts/setup.sh
@@ -29,5 +30,10 @@ asan: setup
 bench: build
 	$(BUILD)/bench/qv_bench
 
+FUZZ_SECONDS ?= 600
+
+fuzz: setup
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
