@@ -35,6 +35,12 @@ QString SettingsFile::read(const QString& key, int* copied) const
     return nul < 0 ? r.value : r.value.left(nul);
 }
 
+QString SettingsFile::problem() const
+{
+    const std::optional<FileReadError> error = ProfileFile(m_path).problem();
+    return error ? error->message : QString();
+}
+
 double SettingsFile::readNumber(const QString& key) const
 {
     return StoredValue::number(read(key));

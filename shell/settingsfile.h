@@ -27,6 +27,11 @@ public:
     // and taken modulo 2^24, so any stored text gives a colour.
     float readTargetColor() const;
 
+    // Why a settings file that exists is not read (a FIFO, a device, a file past the size
+    // cap, one without read permission): it then reads as missing and is never written over.
+    // Empty when the file is readable or simply missing.
+    QString problem() const;
+
     // False when the value was not written: a value or key holding CR or LF is never
     // written, and a failed write leaves the file as it was.
     bool write(const QString& key, const QString& value) const;

@@ -135,6 +135,14 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
 
     showSplashWindow();
 
+    // Told once: every later read takes the defaults without a word, and no write replaces
+    // the file.
+    if (const QString problem = settings.problem(); !problem.isEmpty())
+        msgBox(QStringLiteral("The settings file is not read: ") + problem +
+                   QStringLiteral("  The program starts with its default settings and leaves "
+                                  "the file as it is."),
+               vbOKOnly | vbExclamation, QStringLiteral("Do you always have bad luck like this?"));
+
     readPreferenceSettings([&](const QString& key) { return settings.read(key); }, mm.prefs);
 
     getScreenScale();

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -189,4 +191,24 @@ TEST_F(HandEditedSettings, LoaderTakesTheTargetColourModulo24Bits)
     EXPECT_EQ(visibleCaptions().size(), 2);
     const auto expected = static_cast<int>(std::fmod(1e39, 16777216.0));
     EXPECT_EQ(pictureWindow(1).Shape1[0]->borderColor(), expected);
+}
+
+TEST_F(HandEditedSettings, SettingsFileThatIsNoFileIsToldOnceAndLeftAlone)
+{
+    // A FIFO would block the start for ever, /dev/zero would eat all memory.
+    const QString path = settings().path();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_EQ(Main({}, programDir()), StartupOutcome::Running);
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_TRUE(msgBoxes->last().text.startsWith("The settings file is not read: " + path));
+    EXPECT_TRUE(fm().isVisible());
+    EXPECT_FALSE(settings().write(QString::fromLatin1(SettingsKeys::kFirstFile), "/p/a1.bmp"));
+    EXPECT_FALSE(QFileInfo(path).isFile());
+
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link("/dev/zero", path));
+    EXPECT_FALSE(settings().problem().isEmpty());
+    EXPECT_EQ(settings().read(QString::fromLatin1(SettingsKeys::kIncrement)), "0");
+    QFile::remove(path);
+    EXPECT_TRUE(settings().problem().isEmpty());
 }
