@@ -29,10 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!picture.isNull());
         FUZZ_CHECK(picture.format() == QImage::Format_BGR888);
         FUZZ_CHECK(picture.width() > 0 && picture.height() > 0);
-        // Every row is there to be read.
-        volatile unsigned sum = 0;
+        // Every row is there to be read, to its last byte.
+        const qsizetype rowBytes = static_cast<qsizetype>(picture.width()) * 3;
+        unsigned sum = 0;
         for (int y = 0; y < picture.height(); ++y)
-            sum += picture.constScanLine(y)[0];
+            sum += picture.constScanLine(y)[rowBytes - 1];
+        FUZZ_CHECK(sum <= 255u * static_cast<unsigned>(picture.height()));
     } catch (const VbError& e) {
         FUZZ_CHECK(e.number() == kErrInvalidPicture || e.number() == kErrOutOfMemory ||
                    e.number() == kErrFileNotFound || e.number() == kErrPermissionDenied ||

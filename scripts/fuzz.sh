@@ -3,7 +3,7 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # Corpora grow in build-fuzz/corpus/<target>, seeded from fuzz/corpus/<target>; a finding is
 # written to build-fuzz/findings/ and makes the script fail. FUZZ_JOBS runs that many targets
-# at once (default 1); FUZZ_BUILD names the build folder.
+# at once (default 1); FUZZ_BUILD names the build folder; JOBS the build jobs (default nproc).
 set -eu
 
 seconds=${1:-60}
@@ -23,7 +23,7 @@ if [ -z "$cxx" ]; then
 fi
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 
 if [ $# -gt 0 ]; then
     targets=$*
