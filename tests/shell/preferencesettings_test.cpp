@@ -49,6 +49,8 @@ TEST(StoredValue, NumberPastTheRangeOfADoubleReadsAsInfinityNeverThrows)
 {
     EXPECT_EQ(StoredValue::number("1e309"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(StoredValue::number("  -1e309xyz"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(StoredValue::number("&H1FFFFFFFF"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(StoredValue::number("&HFFFF"), -1.0);
     EXPECT_EQ(StoredValue::number("12.5abc"), 12.5);
     EXPECT_EQ(StoredValue::number("abc"), 0.0);
 }
