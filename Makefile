@@ -3,8 +3,9 @@
 # make test  = ./test         set up, build, run every test headless
 # make asan  = ./test --asan  the tests under AddressSanitizer and UndefinedBehaviorSanitizer
 # make bench = ./run --bench  build and run the benchmarks
+# make fuzz                   build the fuzz targets with clang and run each for FUZZ_SECONDS
 
-.PHONY: run test asan bench setup clean
+.PHONY: run test asan bench fuzz setup clean
 
 run:
 	./run
@@ -21,5 +22,10 @@ bench:
 setup:
 	scripts/setup.sh
 
+FUZZ_SECONDS ?= 600
+
+fuzz: setup
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

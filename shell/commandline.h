@@ -31,3 +31,15 @@ CommandLine parseCommandLine(const QStringList& args);
 
 // True when the name ends (any case) in ".jpg", ".bmp" or ".gif".
 bool hasPictureEnding(const QString& name);
+
+// Arguments as the file system names them. Qt names files by UTF-8 text, so an argument's
+// bytes that are no UTF-8 are kept one by one as lone surrogates (U+DC80 to U+DCFF): the
+// bytes can still be given back to the system, though no Qt file call can open the name.
+QString argumentText(const QByteArray& bytes);
+QByteArray argumentBytes(const QString& text);
+// argv without the program's own name.
+QStringList argumentsFromArgv(int argc, const char* const* argv);
+// False when the text holds a kept byte: a name the program cannot open.
+bool isNameableText(const QString& text);
+// The text for a caption, a kept byte shown as U+FFFD.
+QString argumentDisplayText(const QString& text);

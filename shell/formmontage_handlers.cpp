@@ -25,7 +25,7 @@
 void FormMontage::formLoad()
 {
     makeBackground();
-    if (val(SettingsFile().read(QLatin1String(SettingsKeys::kLoadImages))) != 0)
+    if (SettingsFile().readNumber(QLatin1String(SettingsKeys::kLoadImages)) != 0)
         mnuLoad_Click();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/preferencesettings.h"
 
+#include "platform/runtime/vberror.h"
 #include "platform/runtime/vbnumber.h"
 #include "shell/settingskeys.h"
 
@@ -8,11 +9,24 @@
 
 namespace StoredValue {
 
+double number(const QString& text)
+{
+    try {
+        return val(text);
+    } catch (const VbError&) {
+        // Past the range of a double ("1e309"): take it as the infinity of its sign, which
+        // every holder then clamps or falls back from like any other out-of-range value.
+        const QString t = text.trimmed();
+        return t.startsWith(u'-') ? -std::numeric_limits<double>::infinity()
+                                  : std::numeric_limits<double>::infinity();
+    }
+}
+
 namespace {
 
 double roundedValue(const QString& text)
 {
-    const double v = val(text);
+    const double v = number(text);
     return std::isnan(v) ? 0.0 : std::nearbyint(v);
 }
 
@@ -35,7 +49,7 @@ std::int16_t toFlag(const QString& text)
 
 float toSingle(const QString& text, double divisor)
 {
-    double v = val(text) / divisor;
+    double v = number(text) / divisor;
     if (std::isnan(v))
         return 0.0f;
     constexpr double top = std::numeric_limits<float>::max();

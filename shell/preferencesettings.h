@@ -22,6 +22,10 @@ struct PreferenceSettings
 // never stops the program: 16-bit holders are clamped, singles are kept finite.
 namespace StoredValue {
 
+// The numeric value of a stored text. Never throws: a number past the range of a double
+// reads as the infinity of its sign.
+double number(const QString& text);
+
 std::int16_t toInt16(const QString& text); // numeric value, halves to even, clamped
 std::int16_t toFlag(const QString& text);  // as toInt16, then anything but 0 is 1
 float toSingle(const QString& text, double divisor);

@@ -135,8 +135,7 @@ void blankRecentEntries(FormMontage& main, const QString& completed)
 
 void restoreTargetColour()
 {
-    const QString stored = SettingsFile().read(QString::fromLatin1(SettingsKeys::kTargetColor));
-    setTargetColor(static_cast<double>(csng(val(stored))));
+    setTargetColor(static_cast<double>(SettingsFile().readTargetColor()));
 }
 
 } // namespace SeriesSteps

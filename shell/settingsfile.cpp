@@ -3,6 +3,7 @@
 #include "platform/runtime/vbnumber.h"
 #include "platform/system/configfolder.h"
 #include "platform/system/profilefile.h"
+#include "shell/preferencesettings.h"
 #include "shell/settingskeys.h"
 
 #include <QDir>
@@ -30,7 +31,24 @@ QString SettingsFile::read(const QString& key, int* copied) const
                                  SettingsKeys::bufferSizeFor(key));
     if (copied)
         *copied = r.count;
-    return r.value;
+    const qsizetype nul = r.value.indexOf(QChar(u'\0'));
+    return nul < 0 ? r.value : r.value.left(nul);
+}
+
+QString SettingsFile::problem() const
+{
+    const std::optional<FileReadError> error = ProfileFile(m_path).problem();
+    return error ? error->message : QString();
+}
+
+double SettingsFile::readNumber(const QString& key) const
+{
+    return StoredValue::number(read(key));
+}
+
+float SettingsFile::readTargetColor() const
+{
+    return StoredValue::toTargetColor(read(QLatin1String(SettingsKeys::kTargetColor)));
 }
 
 bool SettingsFile::write(const QString& key, const QString& value) const

@@ -16,8 +16,21 @@ public:
 
     // A missing file or key reads "0", "key=" reads "". Path keys ("filename", the recent
     // files) are read through a buffer long enough for a path, the others through 255
-    // characters. copied receives the number of characters the read returned.
+    // characters. copied receives the number of characters the read returned. The value
+    // ends at a NUL held in the file, as the profile functions' buffer would end it.
     QString read(const QString& key, int* copied = nullptr) const;
+
+    // A key's numeric value; a hand-edited value too large for any number ("1e309") never
+    // stops the program: it reads as the infinity of its sign.
+    double readNumber(const QString& key) const;
+    // "Target color" as start-up and the series loader hand it to setTargetColor: rounded
+    // and taken modulo 2^24, so any stored text gives a colour.
+    float readTargetColor() const;
+
+    // Why a settings file that exists is not read (a FIFO, a device, a file past the size
+    // cap, one without read permission): it then reads as missing and is never written over.
+    // Empty when the file is readable or simply missing.
+    QString problem() const;
 
     // False when the value was not written: a value or key holding CR or LF is never
     // written, and a failed write leaves the file as it was.

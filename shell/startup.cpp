@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +35,21 @@ QString longNameOf(const QString& file)
     }
 }
 
+void reportMissingFile(const QString& file)
+{
+    msgBox(QStringLiteral("I am sorry, but I cannot find the file that is on the Shortcut or "
+                          "Command Line used to call this  'Quorvix'  program."),
+           vbOKOnly | vbExclamation, QStringLiteral("The command line was ") + file);
+}
+
+bool rawFileExists(const QByteArray& name)
+{
+    struct stat st
+    {
+    };
+    return !name.isEmpty() && ::stat(name.constData(), &st) == 0;
+}
+
 // Steps C1 to C3. False when the program ends here.
 bool readCommandLine(MainModule& mm, const QStringList& args)
 {
@@ -41,10 +57,20 @@ bool readCommandLine(MainModule& mm, const QStringList& args)
     const QString file = mm.commandLine.file;
     if (file.isEmpty())
         return true;
+    if (!isNameableText(file)) {
+        // Its bytes are no UTF-8: it may exist, but no file call of the program can open it.
+        if (rawFileExists(argumentBytes(file)))
+            msgBox(QStringLiteral("The name of the file that is on the Shortcut or Command Line "
+                                  "is not UTF-8 text, so this  'Quorvix'  program cannot open "
+                                  "it."),
+                   vbOKOnly | vbExclamation, QStringLiteral("Rename the file and try again"));
+        else
+            reportMissingFile(argumentDisplayText(file));
+        mm.commandLine = CommandLine{};
+        return true;
+    }
     if (!fileExists(file)) {
-        msgBox(QStringLiteral("I am sorry, but I cannot find the file that is on the Shortcut or "
-                              "Command Line used to call this  'Quorvix'  program."),
-               vbOKOnly | vbExclamation, QStringLiteral("The command line was ") + file);
+        reportMissingFile(file);
         mm.commandLine = CommandLine{}; // its switches are lost with it
         return true;
     }
@@ -111,6 +137,14 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
 
     showSplashWindow();
 
+    // Told once: every later read takes the defaults without a word, and no write replaces
+    // the file.
+    if (const QString problem = settings.problem(); !problem.isEmpty())
+        msgBox(QStringLiteral("The settings file is not read: ") + problem +
+                   QStringLiteral("  The program starts with its default settings and leaves "
+                                  "the file as it is."),
+               vbOKOnly | vbExclamation, QStringLiteral("Do you always have bad luck like this?"));
+
     readPreferenceSettings([&](const QString& key) { return settings.read(key); }, mm.prefs);
 
     getScreenScale();
@@ -136,8 +170,7 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
     mm.prefs.showOriginatingImage =
         StoredValue::toInt16(settings.read(QLatin1String(SettingsKeys::kOriginatingImage)));
     restoreRecentFiles(fm, settings);
-    setTargetColor(
-        StoredValue::toTargetColor(settings.read(QLatin1String(SettingsKeys::kTargetColor))));
+    setTargetColor(settings.readTargetColor());
     if (mm.prefs.makeShortcut == 1)
         renewDesktopShortcut();
     return StartupOutcome::Running;
@@ -149,7 +182,8 @@ int quorvixMain(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvix"));
     // Closing the main window ends the program, whatever other windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (Main(QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath()) ==
+    // The arguments as the bytes the system gave, not as Qt's lossy decoding of them.
+    if (Main(argumentsFromArgv(argc, argv), QCoreApplication::applicationDirPath()) ==
         StartupOutcome::Ended)
         return 0;
     const int code = QApplication::exec();

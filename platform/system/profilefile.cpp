@@ -2,8 +2,8 @@
 
 #include "platform/runtime/vberror.h"
 #include "platform/system/atomicfile.h"
+#include "platform/system/regularfile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <vector>
 
@@ -271,43 +271,37 @@ ProfileFile::ReadResult ProfileFile::readKeyNamesFrom(const QByteArray& content,
     return r;
 }
 
-namespace {
-QByteArray readAllOrNothing(const QString& path)
-{
-    QFile f(path);
-    QByteArray content;
-    if (f.open(QIODevice::ReadOnly))
-        content = f.readAll();
-    return content;
-}
-} // namespace
-
 ProfileFile::ReadResult ProfileFile::readKeyNames(const QString& section, int bufferSize) const
 {
-    return readKeyNamesFrom(readAllOrNothing(m_path), section, bufferSize);
+    const std::optional<QByteArray> content = readRegularFile(m_path, kFileCap);
+    return readKeyNamesFrom(content.value_or(QByteArray()), section, bufferSize);
 }
 
 ProfileFile::ReadResult ProfileFile::read(const QString& section, const QString& key,
                                           const QString& defaultValue, int bufferSize) const
 {
-    return readFrom(readAllOrNothing(m_path), section, key, defaultValue, bufferSize);
+    const std::optional<QByteArray> content = readRegularFile(m_path, kFileCap);
+    return readFrom(content.value_or(QByteArray()), section, key, defaultValue, bufferSize);
+}
+
+std::optional<FileReadError> ProfileFile::problem() const
+{
+    FileReadError error;
+    if (readRegularFile(m_path, kFileCap, &error) || error.kind == FileReadError::Missing)
+        return std::nullopt;
+    return error;
 }
 
 bool ProfileFile::write(const QString& section, const QString& key, const QString& value) const
 {
     if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
         throw VbError(kErrInvalidCall);
-    QByteArray content;
-    QFile f(m_path);
-    if (f.exists()) {
-        // A file that exists but cannot be read must not be replaced by one holding only the
-        // new key.
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        content = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            return false;
-        f.close();
-    }
-    return writeFileAtomically(m_path, writeInto(content, section, key, value));
+    FileReadError error;
+    std::optional<QByteArray> content = readRegularFile(m_path, kFileCap, &error);
+    // A file that exists but cannot be read (or is no file at all) must not be replaced by
+    // one holding only the new key.
+    if (!content && error.kind != FileReadError::Missing)
+        return false;
+    return writeFileAtomically(m_path,
+                               writeInto(content.value_or(QByteArray()), section, key, value));
 }

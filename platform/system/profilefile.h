@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/system/regularfile.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // A profile (INI) file read and written by the rules of the Windows profile functions, which
 // the settings file and the project reader rely on:
@@ -32,7 +35,11 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // GetPrivateProfileString. Never fails: an unreadable file reads as missing.
+    // Larger files are not read: they read as missing and are never written over.
+    static constexpr qint64 kFileCap = kDataFileCap;
+
+    // GetPrivateProfileString. Never fails: an unreadable file reads as missing, and so does
+    // one that is no regular file (a FIFO, a device) or is larger than kFileCap.
     ReadResult read(const QString& section, const QString& key,
                     const QString& defaultValue = QStringLiteral("0"),
                     int bufferSize = kDefaultBufferSize) const;
@@ -53,9 +60,13 @@ public:
     static ReadResult readKeyNamesFrom(const QByteArray& content, const QString& section,
                                        int bufferSize);
 
+    // Why the file, though it exists, reads as missing; nullopt when it is readable or
+    // simply missing. For a caller that tells the user once.
+    std::optional<FileReadError> problem() const;
+
     // WritePrivateProfileString. Throws VbError 5 when the section, key or value holds CR or LF
-    // (it would break the file's lines). Returns false when the file could not be written; the
-    // old file is then left whole.
+    // (it would break the file's lines). Returns false when the file could not be written (or is
+    // one that reads as missing though it exists); the old file is then left whole.
     bool write(const QString& section, const QString& key, const QString& value) const;
 
     // The same rules on a file's bytes, for callers and tests that hold the text themselves.

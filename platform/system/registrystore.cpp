@@ -1,9 +1,9 @@
 #include "platform/system/registrystore.h"
 
 #include "platform/system/atomicfile.h"
+#include "platform/system/regularfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -102,15 +102,14 @@ struct Tree
 Tree load(const QString& file)
 {
     Tree t;
-    QFile f(file);
-    if (!f.exists())
-        return t;
-    if (!f.open(QIODevice::ReadOnly)) {
-        t.ok = false;
+    FileReadError error;
+    const std::optional<QByteArray> content = readRegularFile(file, kDataFileCap, &error);
+    if (!content) {
+        t.ok = error.kind == FileReadError::Missing;
         return t;
     }
     QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(*content, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         t.ok = false;
         return t;

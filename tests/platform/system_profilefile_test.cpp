@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -220,4 +223,49 @@ TEST_F(ProfileFileOnDisk, UnreadableFileIsNotOverwritten)
     EXPECT_FALSE(ini.write("s", "k", "v"));
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(readAll(path()), "[s]\nkeep=1\n");
+}
+
+TEST_F(ProfileFileOnDisk, FileThatIsNoRegularFileOrTooLargeReadsAsMissingAndIsKept)
+{
+    // Neither blocks (FIFO) nor eats all memory (/dev/zero); each is reported once by
+    // problem() and never written over.
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> make;
+        FileReadError::Kind kind;
+    } cases[] = {
+        {"fifo", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); },
+         FileReadError::NotRegular},
+        {"link to /dev/zero", [](const QString& p) { QFile::link("/dev/zero", p); },
+         FileReadError::NotRegular},
+        {"over the cap",
+         [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write("[preferences]\r\nIncrement=20\r\n");
+             f.resize(ProfileFile::kFileCap + 1);
+         },
+         FileReadError::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        c.make(path());
+        const QFileInfo before(path());
+        ProfileFile ini(path());
+        EXPECT_EQ(ini.readString("preferences", "Increment"), "0");
+        const std::optional<FileReadError> problem = ini.problem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->kind, c.kind);
+        EXPECT_TRUE(problem->message.contains(QLatin1String("Quorvix.ini")));
+        EXPECT_FALSE(ini.write("preferences", "Increment", "30"));
+        const QFileInfo after(path());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.size(), before.size());
+    }
+    QFile::remove(path());
+    EXPECT_FALSE(ProfileFile(path()).problem().has_value()); // missing is no problem
+    writeRaw(path(), "[s]\nk=v\n");
+    EXPECT_FALSE(ProfileFile(path()).problem().has_value());
 }

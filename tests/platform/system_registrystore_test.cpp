@@ -1,8 +1,11 @@
 #include "platform/system/registrystore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,4 +109,19 @@ TEST_F(RegistryStoreTest, DamagedFileIsNeitherReadNorReplaced)
     QFile f(m_reg.filePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "{ not json");
+}
+
+TEST_F(RegistryStoreTest, StoreThatIsNoRegularFileIsNeitherReadNorReplaced)
+{
+    // A FIFO would block every call, a link to /dev/zero would eat all memory.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_reg.filePath()).constData(), 0600), 0);
+    EXPECT_EQ(m_reg.openKey(HKCR, "a"), 2);
+    EXPECT_EQ(m_reg.createKey(HKCR, "a"), 5);
+    EXPECT_FALSE(QFileInfo(m_reg.filePath()).isFile());
+
+    QFile::remove(m_reg.filePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), m_reg.filePath()));
+    EXPECT_EQ(m_reg.openKey(HKCR, "a"), 2);
+    EXPECT_EQ(m_reg.createKey(HKCR, "a"), 5);
+    EXPECT_TRUE(QFileInfo(m_reg.filePath()).isSymLink());
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct IntCase
@@ -16,7 +19,7 @@ TEST(StoredValue, Int16RoundsHalvesToEvenAndClamps)
         {"0", 0},           {"1", 1},         {"2.5", 2},         {"3.5", 4},
         {" 7 ", 7},         {"-2.5", -2},     {"abc", 0},         {"", 0},
         {"12abc", 12},      {"40000", 32767}, {"-40000", -32768}, {"1e300", 32767},
-        {"32767.5", 32767},
+        {"32767.5", 32767}, {"1e309", 32767}, {"-1e309", -32768}, {" - 1E999", -32768},
     };
     for (const IntCase& c : cases)
         EXPECT_EQ(StoredValue::toInt16(c.text), c.value) << c.text.toStdString();
@@ -38,6 +41,41 @@ TEST(StoredValue, SinglesAreDividedAndStayFinite)
     EXPECT_FLOAT_EQ(StoredValue::toSingle("0", 100.0), 0.0f);
     EXPECT_FLOAT_EQ(StoredValue::toSingle("none", 100.0), 0.0f);
     EXPECT_TRUE(std::isfinite(StoredValue::toSingle("1e300", 10.0)));
+    EXPECT_EQ(StoredValue::toSingle("1e309", 100.0), std::numeric_limits<float>::max());
+    EXPECT_EQ(StoredValue::toSingle("-1e309", 10.0), -std::numeric_limits<float>::max());
+}
+
+TEST(StoredValue, NumberPastTheRangeOfADoubleReadsAsInfinityNeverThrows)
+{
+    EXPECT_EQ(StoredValue::number("1e309"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(StoredValue::number("  -1e309xyz"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(StoredValue::number("&H1FFFFFFFF"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(StoredValue::number("&HFFFF"), -1.0);
+    EXPECT_EQ(StoredValue::number("12.5abc"), 12.5);
+    EXPECT_EQ(StoredValue::number("abc"), 0.0);
+}
+
+TEST(StoredValue, EveryStartUpKeyPastTheRangeIsClamped)
+{
+    // Hand-edited to a value no number holds: start-up goes on with the nearest value each
+    // holder can take.
+    for (const char* text : {"1e309", "-1e309"}) {
+        SCOPED_TRACE(text);
+        const bool negative = text[0] == '-';
+        PreferenceSettings p;
+        readPreferenceSettings([&](const QString&) { return QString::fromLatin1(text); }, p);
+        const std::int16_t end = negative ? -32768 : 32767;
+        const float top = (negative ? -1 : 1) * std::numeric_limits<float>::max();
+        EXPECT_EQ(p.autoSmooth, end);
+        EXPECT_EQ(p.diffFactor, end);
+        EXPECT_EQ(p.makeShortcut, end);
+        EXPECT_EQ(p.explorerMenu, 1);
+        EXPECT_EQ(p.edgeFactor, top);
+        EXPECT_EQ(p.focusFactor, top);
+        EXPECT_EQ(p.edgefactor2, top);
+        EXPECT_EQ(StoredValue::toMethodIndex(QString::fromLatin1(text)), 0);
+        EXPECT_EQ(StoredValue::toTargetColor(QString::fromLatin1(text)), 0.0f);
+    }
 }
 
 TEST(StoredValue, MethodIndexOutsideTheMenuFallsBackToFirst)
@@ -60,6 +98,8 @@ TEST(StoredValue, TargetColorTakenModulo24Bits)
         {"0", 0.0f},
         {"x", 0.0f},
         {"1e300", 0.0f},
+        {"1e39", static_cast<float>(std::fmod(1e39, 16777216.0))},
+        {"1e309", 0.0f},
     };
     for (const auto& [text, colour] : cases)
         EXPECT_EQ(StoredValue::toTargetColor(text), colour) << text.toStdString();

@@ -1,9 +1,15 @@
 #include "shell/settingsfile.h"
 #include "shell/settingskeys.h"
+#include "shell/startup.h"
+#include "tests/shell/series_fixture.h"
 #include "tests/support/qvtest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -113,6 +119,35 @@ TEST_F(Settings, EmptyValueReadsEmptyNotZero)
     EXPECT_EQ(copied, 0);
 }
 
+TEST_F(Settings, ValueEndsAtANulHeldInTheFile)
+{
+    const SettingsFile s;
+    QFile f(s.path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const char raw[] = "[preferences]\r\nfilename=/pics/a1.jpg\0/other\r\nIncrement=\0"
+                       "20\r\nMontage method=3\r\n";
+    f.write(raw, sizeof raw - 1);
+    f.close();
+    int copied = 0;
+    EXPECT_EQ(s.read("filename", &copied), "/pics/a1.jpg");
+    EXPECT_EQ(s.read("Increment"), "");
+    EXPECT_EQ(s.readNumber("Increment"), 0.0);
+    EXPECT_EQ(s.read("Montage method"), "3"); // the line after is read as usual
+}
+
+TEST_F(Settings, NumbersAndTheTargetColourNeverOverflow)
+{
+    const SettingsFile s;
+    ASSERT_TRUE(s.write("Load images", "1e309"));
+    ASSERT_TRUE(s.write("Target color", "1e39"));
+    EXPECT_EQ(s.readNumber("Load images"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(s.readTargetColor(), static_cast<float>(std::fmod(1e39, 16777216.0)));
+    ASSERT_TRUE(s.write("Target color", "-1"));
+    EXPECT_EQ(s.readTargetColor(), 16777215.0f);
+    ASSERT_TRUE(s.write("Target color", "-1e309"));
+    EXPECT_EQ(s.readTargetColor(), 0.0f);
+}
+
 TEST_F(Settings, AnUnwritableFolderIsReportedNotThrown)
 {
     const SettingsFile s(pathIn("missing-parent") + "/no/such/Quorvix.ini");
@@ -120,3 +155,60 @@ TEST_F(Settings, AnUnwritableFolderIsReportedNotThrown)
 }
 
 } // namespace
+
+// --- hand-edited values as start-up and the series loader meet them ------------------------
+
+namespace {
+
+class HandEditedSettings : public SeriesFixture
+{
+};
+
+} // namespace
+
+TEST_F(HandEditedSettings, OverflowingNumbersStartTheProgramNormally)
+{
+    for (const char* key :
+         {SettingsKeys::kAutoSmooth, SettingsKeys::kEdgeFactor, SettingsKeys::kFocusFactor,
+          SettingsKeys::kDiffFactor, SettingsKeys::kEdgeFactor2, SettingsKeys::kShortcut,
+          SettingsKeys::kRightMouse, SettingsKeys::kMontageMethod, SettingsKeys::kOriginatingImage,
+          SettingsKeys::kTargetColor, SettingsKeys::kLoadImages})
+        store(QString::fromLatin1(key), QStringLiteral("1e309"));
+    ASSERT_EQ(Main({}, programDir()), StartupOutcome::Running);
+    EXPECT_TRUE(fm().isVisible());
+    EXPECT_TRUE(fm().isChecked(fm().mnusimpleCol[0]));
+    EXPECT_EQ(mainModule().prefs.autoSmooth, 32767);
+    EXPECT_EQ(mainModule().prefs.explorerMenu, 1);
+    EXPECT_EQ(pictureWindow(30).Shape1[0]->borderColor(), 0);
+}
+
+TEST_F(HandEditedSettings, LoaderTakesTheTargetColourModulo24Bits)
+{
+    store(QString::fromLatin1(SettingsKeys::kTargetColor), QStringLiteral("1e39"));
+    const QStringList paths = series().count(2).write();
+    load(paths[0]);
+    EXPECT_TRUE(msgBoxes->empty()) << messageTitles().join(u'|').toStdString();
+    EXPECT_EQ(visibleCaptions().size(), 2);
+    const auto expected = static_cast<int>(std::fmod(1e39, 16777216.0));
+    EXPECT_EQ(pictureWindow(1).Shape1[0]->borderColor(), expected);
+}
+
+TEST_F(HandEditedSettings, SettingsFileThatIsNoFileIsToldOnceAndLeftAlone)
+{
+    // A FIFO would block the start for ever, /dev/zero would eat all memory.
+    const QString path = settings().path();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_EQ(Main({}, programDir()), StartupOutcome::Running);
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_TRUE(msgBoxes->last().text.startsWith("The settings file is not read: " + path));
+    EXPECT_TRUE(fm().isVisible());
+    EXPECT_FALSE(settings().write(QString::fromLatin1(SettingsKeys::kFirstFile), "/p/a1.bmp"));
+    EXPECT_FALSE(QFileInfo(path).isFile());
+
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link("/dev/zero", path));
+    EXPECT_FALSE(settings().problem().isEmpty());
+    EXPECT_EQ(settings().read(QString::fromLatin1(SettingsKeys::kIncrement)), "0");
+    QFile::remove(path);
+    EXPECT_TRUE(settings().problem().isEmpty());
+}
