@@ -49,8 +49,7 @@ FormGIF::FormGIF(Form& source, QString target)
     placeTwips(Picture2Frame, 0, 0, kStripWidthTwips, kStripHeightTwips);
     Picture2 = addControl(new PictureBox(Picture2Frame, PictureBox::SizeMode::Fixed),
                           QStringLiteral("Picture2"));
-    Picture2->setGeometry(kStripBorder, kStripBorder,
-                          Picture2Frame->width() - 2 * kStripBorder,
+    Picture2->setGeometry(kStripBorder, kStripBorder, Picture2Frame->width() - 2 * kStripBorder,
                           Picture2Frame->height() - 2 * kStripBorder);
     Picture2->setBackColor(kStripBack);
     Picture2->cls();
@@ -59,8 +58,8 @@ FormGIF::FormGIF(Form& source, QString target)
     Check1 = addControl(new QCheckBox(QStringLiteral("Save transparent"), client()),
                         QStringLiteral("Check1"));
     placeTwips(Check1, 120, 3900, 2415, 255);
-    Command1 =
-        addControl(new QPushButton(QStringLiteral("Command1"), client()), QStringLiteral("Command1"));
+    Command1 = addControl(new QPushButton(QStringLiteral("Command1"), client()),
+                          QStringLiteral("Command1"));
     placeTwips(Command1, 2700, 3840, 1275, 375);
 
     // Shown means active here: the save starts as soon as the modal show has put the window

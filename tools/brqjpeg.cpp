@@ -73,8 +73,8 @@ int writeBeside(const std::string& target, const unsigned char* data, unsigned l
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return fail(4, target + ": " + std::strerror(errno));
-    const bool ok = writeAll(fd, data, size) && ::fchmod(fd, modeFor(target)) == 0 &&
-                    ::fsync(fd) == 0;
+    const bool ok =
+        writeAll(fd, data, size) && ::fchmod(fd, modeFor(target)) == 0 && ::fsync(fd) == 0;
     const int writeErrno = errno;
     if (::close(fd) != 0 || !ok) {
         ::unlink(temp.c_str());
@@ -116,8 +116,8 @@ int main(int argc, char** argv)
 
     unsigned char* jpeg = nullptr;
     unsigned long jpegSize = 0;
-    const int encoded = tjCompress2(loader, pixels, width, 0, height, pixelFormat, &jpeg,
-                                    &jpegSize, TJSAMP_420, kQuality, 0);
+    const int encoded = tjCompress2(loader, pixels, width, 0, height, pixelFormat, &jpeg, &jpegSize,
+                                    TJSAMP_420, kQuality, 0);
     tjFree(pixels);
     if (encoded != 0) {
         const std::string why = tjGetErrorStr2(loader);

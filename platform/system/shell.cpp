@@ -142,8 +142,8 @@ bool startProgram(const QString& program, const QStringList& arguments,
     return dispatch(r);
 }
 
-ProgramRun runProgramAndWait(const QString& program, const QStringList& arguments,
-                             qint64 timeoutMs, const std::function<void()>& yield)
+ProgramRun runProgramAndWait(const QString& program, const QStringList& arguments, qint64 timeoutMs,
+                             const std::function<void()>& yield)
 {
     ProgramRun run;
     if (program.isEmpty())
@@ -187,7 +187,8 @@ ProgramRun runProgramAndWait(const QString& program, const QStringList& argument
             // The program is ending: let the run finish rather than kill it halfway through
             // its output, within what is left of the limit.
             const qint64 left = timeoutMs - (monotonicMs() - start);
-            if (left <= 0 || !process.waitForFinished(static_cast<int>(std::min<qint64>(left, 60000))))
+            if (left <= 0 ||
+                !process.waitForFinished(static_cast<int>(std::min<qint64>(left, 60000))))
                 process.kill();
             throw;
         }

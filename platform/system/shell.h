@@ -50,8 +50,8 @@ struct ProgramRun
 // at most timeoutMs on the monotonic clock, calling `yield` between short polls. A program
 // still running at the limit is killed. While a shell hook is set the request goes to it and
 // a true answer counts as a program that finished with exit code 0.
-ProgramRun runProgramAndWait(const QString& program, const QStringList& arguments,
-                             qint64 timeoutMs, const std::function<void()>& yield);
+ProgramRun runProgramAndWait(const QString& program, const QStringList& arguments, qint64 timeoutMs,
+                             const std::function<void()>& yield);
 
 // The absolute, clean form of an existing path (the long name); throws VbError 53 when the
 // file does not exist and returns "" for an empty name.

@@ -196,9 +196,8 @@ TEST_F(SaveRoutine, PictureLargerThanItsWindowIsOfferedBmp)
     EXPECT_EQ(dialogs->requests()[1].fileName, out(QStringLiteral("big")));
     EXPECT_EQ(dialogs->requests()[1].filterIndex, 0);
     EXPECT_EQ(dialogs->requests()[1].flags, 6);
-    EXPECT_EQ(msgBoxes->last().text,
-              QStringLiteral("File  ") + out(QStringLiteral("big.bmp")) +
-                  QStringLiteral("  created."));
+    EXPECT_EQ(msgBoxes->last().text, QStringLiteral("File  ") + out(QStringLiteral("big.bmp")) +
+                                         QStringLiteral("  created."));
     EXPECT_EQ(outFiles(), QStringList{"big.bmp"});
     EXPECT_TRUE(modalShown().isEmpty());
 
