@@ -22,6 +22,17 @@ QStringList& editorFiles()
 
 } // namespace
 
+bool writeTemporaryBitmap(const QImage& picture, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate |
+                   QIODevice::Unbuffered))
+        return false;
+    const bool written = writeBmp24(picture, file);
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
 void copyPictureToClipboard(const QImage& picture)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -36,7 +47,7 @@ QString openPictureInEditor(const QImage& picture)
     if (path.isEmpty())
         return QString();
     editorFiles().append(path);
-    if (!saveBmpFile(picture, path)) {
+    if (!writeTemporaryBitmap(picture, path)) {
         QFile::remove(path);
         editorFiles().removeAll(path);
         return QString();

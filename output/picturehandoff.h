@@ -7,6 +7,11 @@
 // Handing a window's picture on: to the clipboard, and to the desktop's image program
 // through a temporary bitmap in the private temporary folder.
 
+// Writes the picture as a 24-bit bitmap into a temporary file that was just created for it
+// (createTemporaryBitmap): straight into place, since no reader or older content can be
+// harmed, and without waiting for the disk. False on any failure.
+bool writeTemporaryBitmap(const QImage& picture, const QString& path);
+
 // Empties the clipboard and puts the picture on it as a bitmap.
 void copyPictureToClipboard(const QImage& picture);
 

@@ -2,6 +2,7 @@
 
 #include "output/bmpwriter.h"
 #include "output/formgif.h"
+#include "output/picturehandoff.h"
 #include "platform/forms/commondialog.h"
 #include "platform/forms/doevents.h"
 #include "platform/forms/form.h"
@@ -73,43 +74,6 @@ void saveBmp(const PictureBox& box, const QString& target)
            QStringLiteral("Quorvix"));
 }
 
-// Steps of the JPEG way. The paths are fixed here, before the first yield: another command
-// running during the wait cannot change which files this save reads and writes.
-void saveJpeg(Stage& stage, const PictureBox& box, const QString& target)
-{
-    stage = 8500;
-    const QImage picture = box.image();
-    TemporaryFile bitmap;
-    bool bitmapWritten = false;
-    try {
-        bitmap.path = createTemporaryBitmap();
-        // The converter splits its argument at the first comma.
-        bitmapWritten = !bitmap.path.isEmpty() && !bitmap.path.contains(u',') &&
-                        saveBmpFile(picture, bitmap.path);
-    } catch (const std::exception&) {
-        bitmapWritten = false; // this stage passes failures over; the check below reports it
-    }
-    doEvents();
-
-    stage = 8600;
-    if (!bitmapWritten)
-        throw VbError(kErrPathFileAccess);
-    const QString converter = jpegConverterPath(mainModule().appFolder);
-    setPointer(Pointer::Hourglass);
-    struct PointerBack
-    {
-        ~PointerBack() { setPointer(Pointer::Default); }
-    } pointerBack;
-    const ProgramRun run = runProgramAndWait(converter, {bitmap.path + u',' + target},
-                                             kConverterLimitMs, [] { doEvents(); });
-    if (run.outcome == ProgramRun::NotStarted)
-        throw VbError(kErrFileNotFound);
-    if (!run.succeeded())
-        throw VbError(kErrPathFileAccess);
-    if (!QFileInfo(target).isFile())
-        throw VbError(kErrFileNotFound);
-}
-
 void saveGif(Form& window, const QString& target)
 {
     const GifFormSet gifSet(window);
@@ -156,6 +120,42 @@ private:
 };
 
 } // namespace
+
+// The paths are fixed here, before the first yield: another command running during the
+// wait cannot change which files this save reads and writes.
+void saveJpegFile(const QImage& picture, const QString& target, Stage& stage)
+{
+    stage = 8500;
+    TemporaryFile bitmap;
+    bool bitmapWritten = false;
+    try {
+        bitmap.path = createTemporaryBitmap();
+        // The converter splits its argument at the first comma.
+        bitmapWritten = !bitmap.path.isEmpty() && !bitmap.path.contains(u',') &&
+                        writeTemporaryBitmap(picture, bitmap.path);
+    } catch (const std::exception&) {
+        bitmapWritten = false; // this stage passes failures over; the check below reports it
+    }
+    doEvents();
+
+    stage = 8600;
+    if (!bitmapWritten)
+        throw VbError(kErrPathFileAccess);
+    const QString converter = jpegConverterPath(mainModule().appFolder);
+    setPointer(Pointer::Hourglass);
+    struct PointerBack
+    {
+        ~PointerBack() { setPointer(Pointer::Default); }
+    } pointerBack;
+    const ProgramRun run = runProgramAndWait(converter, {bitmap.path + u',' + target},
+                                             kConverterLimitMs, [] { doEvents(); });
+    if (run.outcome == ProgramRun::NotStarted)
+        throw VbError(kErrFileNotFound);
+    if (!run.succeeded())
+        throw VbError(kErrPathFileAccess);
+    if (!QFileInfo(target).isFile())
+        throw VbError(kErrFileNotFound);
+}
 
 Form* gifForm()
 {
@@ -276,7 +276,7 @@ void SaveAsSub(Form& window, const QString& suffix)
 
         switch (format) {
         case SaveFormat::Jpeg:
-            saveJpeg(stage, *box, target);
+            saveJpegFile(box->image(), target, stage);
             break;
         case SaveFormat::Gif: {
             stage = 8600;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 class Form;
+class Stage;
 
 // Saving the picture of a source or montage window to a file the user names in the save
 // dialog. The last three characters of the name decide the format: "jpg" (any case) a JPEG
@@ -16,6 +18,11 @@ void SaveAsSub(Form& window, const QString& suffix);
 // The main window's "Save Montage As": SaveAsSub with the taskbar hidden from before the
 // dialog until the save has ended, whatever the format.
 void saveMainMontage(Form& window);
+
+// The JPEG way: the picture to a new temporary bitmap, the converter of the program folder
+// run on it (waited for, at most kConverterLimitMs), the bitmap removed. Throws VbError when
+// no JPEG file came of it; the stage tells how far it got (8500 up to the converter's start).
+void saveJpegFile(const QImage& picture, const QString& target, Stage& stage);
 
 // The window whose picture the GIF save window is writing; none outside such a save.
 Form* gifForm();

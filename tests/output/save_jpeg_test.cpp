@@ -189,6 +189,9 @@ TEST_F(Converter, WrongArgumentsAndUnreadableBitmaps)
         {"no bitmap", {u',' + target}, 1},
         {"missing bitmap", {out(QStringLiteral("none.bmp")) + u',' + target}, 2},
         {"not a bitmap", {writeFile(QStringLiteral("bitmaps/t.bmp"), "text") + u',' + target}, 2},
+        {"bitmap cut short",
+         {writeFile(QStringLiteral("bitmaps/cut.bmp"), readFile(in).left(200)) + u',' + target},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +200,24 @@ TEST_F(Converter, WrongArgumentsAndUnreadableBitmaps)
         EXPECT_FALSE(r.errors.isEmpty());
         EXPECT_TRUE(outFiles().isEmpty());
     }
+}
+
+TEST_F(Converter, OtherBitmapLayoutsAreReadToo)
+{
+    // A palette bitmap, as other programs write them, goes the general way.
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.setPixel(x, y, qRgb(x * 6, x * 6, x * 6));
+    const QString in = pathIn(QStringLiteral("bitmaps/grey.bmp"));
+    ASSERT_TRUE(grey.convertToFormat(QImage::Format_Indexed8).save(in, "BMP"));
+    ASSERT_NE(readFile(in).at(28), 24); // not the 24-bit layout
+    const QString target = out(QStringLiteral("grey.jpg"));
+    const Run r = run({in + u',' + target});
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_LE(maxChannelDifference(decode(target, "jpeg").convertToFormat(QImage::Format_RGB32),
+                                   grey.convertToFormat(QImage::Format_RGB32)),
+              24);
 }
 
 TEST_F(Converter, FailedWriteKeepsTheOldFileWhole)
