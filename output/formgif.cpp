@@ -109,6 +109,7 @@ void FormGIF::Form_Activate()
         }
     }
     unload();
+    hide(); // also when it was shown without being loaded: the modal show ends here
 }
 
 void FormGIF::Command1_Click()

@@ -78,6 +78,7 @@ void saveGif(Form& window, const QString& target)
 {
     const GifFormSet gifSet(window);
     FormGIF gif(window, target);
+    gif.load();
     gif.showModal(&window);
     if (gif.failure())
         throw *gif.failure();

@@ -231,6 +231,7 @@ TEST_F(Handoff, GifWindowDrawsItsBarAndWritesGif87a)
         FormPicture& f = showPicture(1, 20, c.rows);
         const QString target = out(QStringLiteral("w%1.gif").arg(c.rows));
         FormGIF gif(f, target);
+        gif.load();
         EXPECT_TRUE(gif.windowFlags() & Qt::FramelessWindowHint);
         letGifWindowRun();
         msgBoxes->clear();

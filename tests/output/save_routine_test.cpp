@@ -317,7 +317,7 @@ TEST_F(SaveRoutine, MainCommandHidesTheTaskbarAroundTheWholeSave)
             // The taskbar is still hidden while the GIF window runs and after it closes.
             onNextModal([](Form& f) {
                 EXPECT_FALSE(taskbarShown());
-                processEventsUntil([&] { return !f.isVisible(); });
+                EXPECT_TRUE(processEventsUntil([&] { return !f.isVisible(); }));
             });
         }
         QTimer::singleShot(0, [&] { shownDuringDialog.push_back(taskbarShown()); });

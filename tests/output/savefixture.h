@@ -82,9 +82,14 @@ protected:
     }
 
     // The GIF window, when it comes up, runs as the desktop would run it: shown, active.
+    // It must close itself; nobody else will.
     void letGifWindowRun()
     {
-        onNextModal([](Form& f) { processEventsUntil([&] { return !f.isVisible(); }); });
+        onNextModal([](Form& f) {
+            EXPECT_TRUE(f.isLoaded());
+            EXPECT_TRUE(processEventsUntil([&] { return !f.isVisible(); }))
+                << "the GIF window stayed open";
+        });
     }
 
     // The main montage window on screen with a coded picture.
