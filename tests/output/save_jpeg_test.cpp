@@ -222,14 +222,7 @@ TEST_F(Converter, OtherBitmapLayoutsAreReadToo)
 
 TEST_F(Converter, FailedWriteKeepsTheOldFileWhole)
 {
-    QImage noise(300, 200, QImage::Format_RGB888);
-    std::uint32_t seed = 3;
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x) {
-            seed = seed * 1103515245u + 12345u;
-            noise.setPixel(x, y, seed >> 8);
-        }
-    const QString in = bitmap(noise); // written before the limit
+    const QString in = bitmap(noisePicture(300, 200, 3)); // written before the limit
     const QByteArray old(3000, 'o');
     const QString target = writeFile(QStringLiteral("out/old.jpg"), old);
     const Run r = run({in + u',' + target}, 4000);

@@ -248,14 +248,7 @@ TEST_F(SaveRoutine, FailedSaveKeepsTheOldFileWhole)
 {
     // Noise, so the GIF too is far larger than the limit (and than any write buffer).
     FormPicture& f = showPicture(1, 200, 150);
-    QImage noise(200, 150, QImage::Format_RGB888);
-    std::uint32_t seed = 7;
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x) {
-            seed = seed * 1103515245u + 12345u;
-            noise.setPixel(x, y, seed >> 8);
-        }
-    f.PictureFile->setPicture(noise);
+    f.PictureFile->setPicture(noisePicture(200, 150, 7));
     f.resizeTwips(300 * 15, 250 * 15);
     const QByteArray old(5000, 'o');
     for (const char* name : {"old.bmp", "old.gif"}) {

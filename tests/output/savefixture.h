@@ -64,6 +64,18 @@ protected:
         return reader.read();
     }
 
+    // Noise of all colours: nothing compresses it much.
+    static QImage noisePicture(int w, int h, std::uint32_t seed)
+    {
+        QImage noise(w, h, QImage::Format_RGB888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                noise.setPixel(x, y, seed >> 8);
+            }
+        return noise;
+    }
+
     // Largest difference of any channel between two pictures of one size; 255 when they
     // differ in size.
     static int maxChannelDifference(const QImage& a, const QImage& b)
