@@ -2,6 +2,8 @@
 
 #include "platform/system/atomicfile.h"
 
+#include <QIODevice>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -21,46 +23,98 @@ constexpr std::uint32_t kPixelsPerMetre = 3780;
 
 } // namespace
 
+namespace {
+
+// The layout of a picture's bitmap file: the picture in blue-green-red rows and the sizes.
+struct BmpLayout
+{
+    QImage bgr;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t stride = 0; // bytes per file row, padded to four
+    std::uint64_t fileSize = 0;
+
+    // False for a null picture or one too large for the format.
+    bool plan(const QImage& picture)
+    {
+        if (picture.isNull())
+            return false;
+        bgr = picture.format() == QImage::Format_BGR888
+                  ? picture
+                  : picture.convertToFormat(QImage::Format_BGR888);
+        width = static_cast<std::uint64_t>(bgr.width());
+        height = static_cast<std::uint64_t>(bgr.height());
+        stride = (width * 3 + 3) / 4 * 4;
+        fileSize = kFileHeader + kInfoHeader + stride * height;
+        return fileSize <= std::numeric_limits<std::uint32_t>::max() &&
+               fileSize <= static_cast<std::uint64_t>(std::numeric_limits<qsizetype>::max());
+    }
+
+    // The two headers, kFileHeader + kInfoHeader bytes at p.
+    void writeHeaders(char* p) const
+    {
+        std::memset(p, 0, kFileHeader + kInfoHeader);
+        p[0] = 'B';
+        p[1] = 'M';
+        putLe(p + 2, static_cast<std::uint32_t>(fileSize), 4);
+        putLe(p + 10, kFileHeader + kInfoHeader, 4);
+        char* info = p + kFileHeader;
+        putLe(info, kInfoHeader, 4);
+        putLe(info + 4, static_cast<std::uint32_t>(width), 4);
+        putLe(info + 8, static_cast<std::uint32_t>(height), 4); // positive: rows bottom-up
+        putLe(info + 12, 1, 2);                                 // planes
+        putLe(info + 14, 24, 2);                                // bits per pixel
+        putLe(info + 20, static_cast<std::uint32_t>(stride * height), 4);
+        putLe(info + 24, kPixelsPerMetre, 4);
+        putLe(info + 28, kPixelsPerMetre, 4);
+    }
+
+    // File rows first to first + count (row 0 is the picture's bottom row), padding zeroed.
+    void writeRows(char* dest, std::uint64_t first, std::uint64_t count) const
+    {
+        // Format_BGR888 already holds each pixel as blue, green, red: a row is one copy.
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+        for (std::uint64_t y = first; y < first + count; ++y) {
+            char* row = dest + (y - first) * stride;
+            std::memcpy(row, bgr.constScanLine(static_cast<int>(height - 1 - y)), rowBytes);
+            std::memset(row + rowBytes, 0, stride - rowBytes);
+        }
+    }
+};
+
+} // namespace
+
 QByteArray encodeBmp24(const QImage& picture)
 {
-    if (picture.isNull())
+    BmpLayout layout;
+    if (!layout.plan(picture))
         return {};
-    const QImage bgr = picture.format() == QImage::Format_BGR888
-                           ? picture
-                           : picture.convertToFormat(QImage::Format_BGR888);
-    const std::uint64_t w = static_cast<std::uint64_t>(bgr.width());
-    const std::uint64_t h = static_cast<std::uint64_t>(bgr.height());
-    const std::uint64_t stride = (w * 3 + 3) / 4 * 4;
-    const std::uint64_t dataSize = stride * h;
-    const std::uint64_t fileSize = kFileHeader + kInfoHeader + dataSize;
-    if (fileSize > std::numeric_limits<std::uint32_t>::max() ||
-        fileSize > static_cast<std::uint64_t>(std::numeric_limits<qsizetype>::max()))
-        return {};
-
-    QByteArray out(static_cast<qsizetype>(fileSize), '\0');
-    char* p = out.data();
-    p[0] = 'B';
-    p[1] = 'M';
-    putLe(p + 2, static_cast<std::uint32_t>(fileSize), 4);
-    putLe(p + 10, kFileHeader + kInfoHeader, 4);
-    char* info = p + kFileHeader;
-    putLe(info, kInfoHeader, 4);
-    putLe(info + 4, static_cast<std::uint32_t>(w), 4);
-    putLe(info + 8, static_cast<std::uint32_t>(h), 4); // positive: rows bottom-up
-    putLe(info + 12, 1, 2);                            // planes
-    putLe(info + 14, 24, 2);                           // bits per pixel
-    putLe(info + 20, static_cast<std::uint32_t>(dataSize), 4);
-    putLe(info + 24, kPixelsPerMetre, 4);
-    putLe(info + 28, kPixelsPerMetre, 4);
-
-    // Format_BGR888 already holds each pixel as blue, green, red: a row is one copy.
-    char* rows = p + kFileHeader + kInfoHeader;
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
-    for (std::uint64_t y = 0; y < h; ++y) {
-        const uchar* src = bgr.constScanLine(static_cast<int>(h - 1 - y));
-        std::memcpy(rows + y * stride, src, rowBytes);
-    }
+    QByteArray out(static_cast<qsizetype>(layout.fileSize), Qt::Uninitialized);
+    layout.writeHeaders(out.data());
+    layout.writeRows(out.data() + kFileHeader + kInfoHeader, 0, layout.height);
     return out;
+}
+
+bool writeBmp24(const QImage& picture, QIODevice& device)
+{
+    BmpLayout layout;
+    if (!layout.plan(picture))
+        return false;
+    char headers[kFileHeader + kInfoHeader];
+    layout.writeHeaders(headers);
+    if (device.write(headers, sizeof headers) != static_cast<qint64>(sizeof headers))
+        return false;
+    // A megabyte of rows at a time: no copy of the whole file in memory.
+    const std::uint64_t rowsPerChunk = std::max<std::uint64_t>(1, (1u << 20) / layout.stride);
+    QByteArray chunk(static_cast<qsizetype>(rowsPerChunk * layout.stride), Qt::Uninitialized);
+    for (std::uint64_t y = 0; y < layout.height; y += rowsPerChunk) {
+        const std::uint64_t count = std::min(rowsPerChunk, layout.height - y);
+        layout.writeRows(chunk.data(), y, count);
+        const auto bytes = static_cast<qint64>(count * layout.stride);
+        if (device.write(chunk.constData(), bytes) != bytes)
+            return false;
+    }
+    return true;
 }
 
 bool saveBmpFile(const QImage& picture, const QString& path, QString* error)

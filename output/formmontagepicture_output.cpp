@@ -1,6 +1,21 @@
 // A montage window's save, clipboard and editor commands.
 #include "output/formmontagepicture.h"
 
-void FormMontagePicture::mnuSaveAs_Click() {}
-void FormMontagePicture::mnucopy_Click() {}
-void FormMontagePicture::mnuEditor_Click() {}
+#include "output/picturehandoff.h"
+#include "output/saveassub.h"
+#include "platform/forms/picturebox.h"
+
+void FormMontagePicture::mnuSaveAs_Click()
+{
+    SaveAsSub(*this, QStringLiteral(" montage"));
+}
+
+void FormMontagePicture::mnucopy_Click()
+{
+    copyPictureToClipboard(PictureFile->image());
+}
+
+void FormMontagePicture::mnuEditor_Click()
+{
+    openPictureInEditor(PictureFile->image());
+}

@@ -1,5 +1,6 @@
 #include "shell/programend.h"
 
+#include "output/picturehandoff.h"
 #include "platform/forms/doevents.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ void endProgram()
 {
     g_endRequested = true;
     setProgramEnding(true);
+    // The bitmaps handed to the editor stay until now, so a slow editor still finds them.
+    removeEditorBitmaps();
     // Hidden, not closed: closing would run the other windows' own unload handlers.
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows)

@@ -5,6 +5,7 @@
 #include "output/formpicture.h"
 #include "output/formused.h"
 #include "output/offsetmarkers.h"
+#include "output/picturehandoff.h"
 #include "output/picturewindows.h"
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/vberror.h"
@@ -134,6 +135,9 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
 
     if (!readCommandLine(mm, args))
         return StartupOutcome::Ended;
+
+    // Editor bitmaps of a run that ended without cleaning up (a crash, a power cut).
+    removeLeftoverTemporaryBitmaps();
 
     showSplashWindow();
 

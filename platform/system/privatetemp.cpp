@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,12 +142,67 @@ std::unique_ptr<QFile> openPrivateTempFile(const QString& prefix, const QString&
     return file;
 }
 
+QString createPrivateTempFileNamed(const QString& name, bool* taken, QString* error)
+{
+    if (taken)
+        *taken = false;
+    if (name.isEmpty() || name.contains(u'/') || name == QLatin1String("..") ||
+        name == QLatin1String(".")) {
+        fail(error, QStringLiteral("a temporary name holds no folders"));
+        return QString();
+    }
+    const QString folder = privateTempFolder(error);
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + u'/' + name;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (taken)
+            *taken = errno == EEXIST;
+        fail(error, path + QStringLiteral(": ") + errnoText());
+        return QString();
+    }
+    ::close(fd);
+    return path;
+}
+
 QString createTemporaryBitmap(QString* error)
 {
-    QString letters;
-    for (int i = 0; i < 3; ++i)
-        letters.append(
-            QChar(static_cast<char16_t>(cint(97.0 + 25.0 * static_cast<double>(rnd())))));
-    return createPrivateTempFile(QStringLiteral("qvdtemp") + letters + u'-', QStringLiteral(".bmp"),
-                                 error);
+    // 26^3 names; a run that holds more than a few is already unusual.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        QString letters;
+        for (int i = 0; i < 3; ++i)
+            letters.append(
+                QChar(static_cast<char16_t>(cint(97.0 + 25.0 * static_cast<double>(rnd())))));
+        bool taken = false;
+        const QString path = createPrivateTempFileNamed(
+            QStringLiteral("qvdtemp") + letters + QStringLiteral(".bmp"), &taken, error);
+        if (!path.isEmpty() || !taken)
+            return path;
+    }
+    fail(error, QStringLiteral("no free temporary name"));
+    return QString();
+}
+
+bool holdPrivateTempFolder()
+{
+    static int heldFd = -1;
+    static QString heldFolder;
+    const QString folder = privateTempFolder();
+    if (folder.isEmpty())
+        return false;
+    if (heldFd >= 0 && heldFolder == folder)
+        return false; // this run already holds it; what lies there may be its own
+    if (heldFd >= 0)
+        ::close(heldFd);
+    heldFd = ::open(QFile::encodeName(folder + QStringLiteral("/runs.lock")).constData(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    heldFolder = folder;
+    if (heldFd < 0)
+        return false;
+    // Alone when the exclusive lock can be had; then kept shared, so later runs see us.
+    const bool alone = ::flock(heldFd, LOCK_EX | LOCK_NB) == 0;
+    ::flock(heldFd, LOCK_SH);
+    return alone;
 }

@@ -21,8 +21,19 @@ std::unique_ptr<QFile> openPrivateTempFile(const QString& prefix, const QString&
 
 // The temporary bitmap of the editor hand-off and the JPEG save, created empty: "qvdtemp",
 // three lower-case letters drawn from the program's generator (letter = cint(97 + 25 * rnd()),
-// so the sequence advances as the original's does), a random part and ".bmp".
+// so the sequence advances as the original's does) and ".bmp". A name already in use is
+// drawn again.
 QString createTemporaryBitmap(QString* error = nullptr);
+
+// Creates the new empty file `name` (no folders) in the private folder, exclusively and never
+// through a link. "" on failure; *taken is set when the name was already in use.
+QString createPrivateTempFileNamed(const QString& name, bool* taken = nullptr,
+                                   QString* error = nullptr);
+
+// Marks this run as a user of the private folder for as long as the program runs (a shared
+// lock on a file in it). True when no other run holds it, so what lies there was left by
+// runs that have ended and may be removed.
+bool holdPrivateTempFolder();
 
 // Uses another base folder instead of $XDG_RUNTIME_DIR and the temp folder ("" restores);
 // for tests.

@@ -1,5 +1,6 @@
 #include "platform/system/shell.h"
 
+#include "platform/runtime/clock.h"
 #include "platform/runtime/vberror.h"
 
 #include <QDesktopServices>
@@ -139,6 +140,67 @@ bool startProgram(const QString& program, const QStringList& arguments,
     r.arguments = arguments;
     r.workingFolder = workingFolder;
     return dispatch(r);
+}
+
+ProgramRun runProgramAndWait(const QString& program, const QStringList& arguments, qint64 timeoutMs,
+                             const std::function<void()>& yield)
+{
+    ProgramRun run;
+    if (program.isEmpty())
+        return run;
+    if (hook()) {
+        ShellRequest r;
+        r.kind = ShellRequest::StartProgram;
+        r.program = program;
+        r.arguments = arguments;
+        if (hook()(r)) {
+            run.outcome = ProgramRun::Finished;
+            run.exitCode = 0;
+        }
+        return run;
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted()) {
+        run.errorText = process.errorString();
+        return run;
+    }
+    const qint64 start = monotonicMs();
+    // Each poll blocks for at most 10 ms, so the windows keep painting meanwhile.
+    while (!process.waitForFinished(10)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (monotonicMs() - start >= timeoutMs) {
+            process.kill();
+            process.waitForFinished(1000);
+            run.outcome = ProgramRun::TimedOut;
+            return run;
+        }
+        try {
+            if (yield)
+                yield();
+        } catch (...) {
+            // The program is ending: let the run finish rather than kill it halfway through
+            // its output, within what is left of the limit.
+            const qint64 left = timeoutMs - (monotonicMs() - start);
+            if (left <= 0 ||
+                !process.waitForFinished(static_cast<int>(std::min<qint64>(left, 60000))))
+                process.kill();
+            throw;
+        }
+    }
+    run.errorText = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() == QProcess::CrashExit) {
+        run.outcome = ProgramRun::Crashed;
+        return run;
+    }
+    run.outcome = ProgramRun::Finished;
+    run.exitCode = process.exitCode();
+    return run;
 }
 
 QString getLongFileName(const QString& name)

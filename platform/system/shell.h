@@ -35,6 +35,24 @@ bool shellOpen(const QString& pathOrUrl, QString* reason = nullptr);
 bool startProgram(const QString& program, const QStringList& arguments = {},
                   const QString& workingFolder = QString());
 
+// How a program that was waited for ended.
+struct ProgramRun
+{
+    enum Outcome { NotStarted, Finished, Crashed, TimedOut };
+    Outcome outcome = NotStarted;
+    int exitCode = -1; // Finished only
+    QString errorText; // what the program wrote to its error output, or why it did not run
+
+    bool succeeded() const { return outcome == Finished && exitCode == 0; }
+};
+
+// Starts a program with an argument list, never through a shell, and waits for it to end:
+// at most timeoutMs on the monotonic clock, calling `yield` between short polls. A program
+// still running at the limit is killed. While a shell hook is set the request goes to it and
+// a true answer counts as a program that finished with exit code 0.
+ProgramRun runProgramAndWait(const QString& program, const QStringList& arguments, qint64 timeoutMs,
+                             const std::function<void()>& yield);
+
 // The absolute, clean form of an existing path (the long name); throws VbError 53 when the
 // file does not exist and returns "" for an empty name.
 QString getLongFileName(const QString& name);

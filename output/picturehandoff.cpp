@@ -1,0 +1,97 @@
+#include "output/picturehandoff.h"
+
+#include "output/bmpwriter.h"
+#include "platform/forms/doevents.h"
+#include "platform/runtime/clock.h"
+#include "platform/system/privatetemp.h"
+#include "platform/system/shell.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList& editorFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+} // namespace
+
+bool writeTemporaryBitmap(const QImage& picture, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate |
+                   QIODevice::Unbuffered))
+        return false;
+    const bool written = writeBmp24(picture, file);
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+void copyPictureToClipboard(const QImage& picture)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(picture);
+}
+
+QString openPictureInEditor(const QImage& picture)
+{
+    // A fresh name each time, created exclusively: nothing else is ever written through it.
+    const QString path = createTemporaryBitmap();
+    if (path.isEmpty())
+        return QString();
+    editorFiles().append(path);
+    if (!writeTemporaryBitmap(picture, path)) {
+        QFile::remove(path);
+        editorFiles().removeAll(path);
+        return QString();
+    }
+    doEvents();
+    shellOpen(path);
+    doEvents();
+    waitThreeSeconds();
+    return path;
+}
+
+void waitThreeSeconds()
+{
+    const qint64 start = monotonicMs();
+    while (monotonicMs() - start < 3000) {
+        doEvents();
+        sleepMs(10);
+    }
+}
+
+QStringList editorBitmaps()
+{
+    return editorFiles();
+}
+
+void removeEditorBitmaps()
+{
+    for (const QString& path : std::as_const(editorFiles()))
+        QFile::remove(path);
+    editorFiles().clear();
+}
+
+int removeLeftoverTemporaryBitmaps()
+{
+    if (!holdPrivateTempFolder())
+        return 0;
+    const QString folder = privateTempFolder();
+    if (folder.isEmpty())
+        return 0;
+    static const QRegularExpression kName(QStringLiteral("^qvdtemp[a-z]{3}\\.bmp$"));
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        if (kName.match(name).hasMatch() && QFile::remove(folder + u'/' + name))
+            ++removed;
+    return removed;
+}
