@@ -65,6 +65,14 @@ QHash<int, QMargins>& learnedFrames()
     return frames;
 }
 
+// Whether the frame margins the platform reports were drawn by a window manager. The
+// offscreen platform makes up a frame of its own; there the window metrics stand in for it.
+bool platformDrawsFrames()
+{
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
 // The original platform's default maximum tracking size: the screen plus 12 pixels.
 constexpr int kTrackingMargin = 12;
 
@@ -378,7 +386,7 @@ QMargins Form::frameMarginsPixels() const
 {
     if (m_border == BorderStyle::None)
         return {};
-    if (const QWindow* w = windowHandle()) {
+    if (const QWindow* w = platformDrawsFrames() ? windowHandle() : nullptr) {
         const QMargins real = w->frameMargins();
         if (!real.isNull()) {
             // A maximised window loses its side frames; only a normal one tells the frame
