@@ -260,14 +260,18 @@ void Form::setExtraWindowFlags(Qt::WindowFlags flags)
 
 void Form::applyWindowFlags()
 {
-    const Qt::WindowFlags f = windowFlagsFor(m_border, m_owned) | m_extraFlags;
-    if (f == m_appliedFlags)
+    // A form that set window flags of its own keeps them.
+    if (m_flagsApplied && windowFlags() != m_appliedFlags)
         return;
-    m_appliedFlags = f;
+    const Qt::WindowFlags f = windowFlagsFor(m_border, m_owned) | m_extraFlags;
+    if (m_flagsApplied && f == m_appliedFlags)
+        return;
     // A new window type recreates the native window and hides it.
     const bool wasVisible = isVisible();
     m_applyingFlags = true;
     setWindowFlags(f);
+    m_appliedFlags = windowFlags();
+    m_flagsApplied = true;
     applyOuterGeometry();
     if (wasVisible)
         show();

@@ -95,7 +95,8 @@ public:
     // The Qt window type and hints of every form, from its border and whether it is owned.
     // Owned windows are dialog or tool windows: only those carry a transient parent on X11.
     static Qt::WindowFlags windowFlagsFor(BorderStyle border, bool owned);
-    // Hints a window adds to those (the status strip never takes the focus).
+    // Hints a window adds to those (the status strip never takes the focus). A form that
+    // calls setWindowFlags itself keeps its own flags and gets only the transient parent.
     void setExtraWindowFlags(Qt::WindowFlags flags);
     // Test seam for modal windows: instead of waiting, the hook is called with the window
     // shown; the show returns after the hook.
@@ -209,6 +210,7 @@ private:
     bool m_loaded = false;
     bool m_applyingGeometry = false;
     bool m_applyingFlags = false;
+    bool m_flagsApplied = false;
     BorderStyle m_border = BorderStyle::Sizable;
     bool m_owned = false;
     Qt::WindowFlags m_extraFlags;

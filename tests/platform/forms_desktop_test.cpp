@@ -160,3 +160,16 @@ TEST_F(FormsDesktop, NoWindowIsLargerThanTheScreenPlusTwelvePixels)
     EXPECT_EQ(form.widthTwips(), 1292 * 12);
     EXPECT_EQ(form.heightTwips(), 1036 * 12);
 }
+
+TEST_F(FormsDesktop, AFormsOwnWindowFlagsStand)
+{
+    PlainForm main;
+    PlainForm splash(Border::None);
+    const Qt::WindowFlags own = Qt::SplashScreen | Qt::FramelessWindowHint;
+    splash.setWindowFlags(own);
+    splash.setBorderStyle(Border::None);
+    splash.showModeless(&main);
+    EXPECT_EQ(splash.windowFlags(), own);
+    ASSERT_NE(splash.windowHandle(), nullptr);
+    EXPECT_EQ(splash.windowHandle()->transientParent(), main.windowHandle());
+}
