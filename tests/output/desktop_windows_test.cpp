@@ -34,33 +34,23 @@ TEST_F(DesktopWindows, EveryOtherWindowIsOwnedByTheMainWindow)
     EXPECT_FALSE(main.leavesTaskbar());
     EXPECT_TRUE(main.windowFlags() & Qt::WindowMaximizeButtonHint);
 
+    // Shows a window owned by the main window, as the runs and commands do.
+    const auto owned = [&main](Form& f) -> Form& {
+        f.showModeless(&main);
+        return f;
+    };
     const KindCase cases[] = {
         {"source window", [&]() -> Form& { return showPicture(1); }, Qt::Dialog, true},
         {"extra source window", [&]() -> Form& { return showPicture(30); }, Qt::Dialog, true},
-        {"main montage window",
-         [&]() -> Form& {
-             mainMontageWindow().showModeless(&main);
-             return mainMontageWindow();
-         },
+        {"main montage window", [&]() -> Form& { return owned(mainMontageWindow()); }, Qt::Dialog,
+         true},
+        {"extra montage window", [&]() -> Form& { return owned(montageWindow(3)); }, Qt::Dialog,
+         true},
+        {"originating-image window", [&]() -> Form& { return owned(mainUsedWindow()); }, Qt::Dialog,
+         true},
+        {"extra originating-image window", [&]() -> Form& { return owned(usedWindow(2)); },
          Qt::Dialog, true},
-        {"extra montage window",
-         [&]() -> Form& {
-             montageWindow(3).showModeless(&main);
-             return montageWindow(3);
-         },
-         Qt::Dialog, true},
-        {"originating-image window",
-         [&]() -> Form& {
-             mainUsedWindow().showModeless(&main);
-             return mainUsedWindow();
-         },
-         Qt::Dialog, true},
-        {"preview window",
-         [&]() -> Form& {
-             previewWindow().showModeless(&main);
-             return previewWindow();
-         },
-         Qt::Tool, false},
+        {"preview window", [&]() -> Form& { return owned(previewWindow()); }, Qt::Tool, false},
         {"status strip",
          [&]() -> Form& {
              dockStatusStrip();
