@@ -470,6 +470,7 @@ void Form::applyOuterGeometry()
         return;
     const QMargins f = frameMarginsPixels();
     m_appliedFrame = f;
+    m_placedByProgram = true;
     const int w = std::max(1, twipsToPixelsX(m_geometry.width) - f.left() - f.right());
     const int h = std::max(1, twipsToPixelsY(m_geometry.height) - f.top() - f.bottom());
     m_applyingGeometry = true;
@@ -597,7 +598,8 @@ void Form::followPlatformGeometry()
     if (state & Qt::WindowMinimized)
         return;
     const QMargins f = frameMarginsPixels();
-    if (!(state & (Qt::WindowMaximized | Qt::WindowFullScreen)) && f != m_appliedFrame) {
+    if (m_placedByProgram && !(state & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        f != m_appliedFrame) {
         // The window manager has only now framed the window: the outer size the program asked
         // for stands, with the real frame around the client area.
         applyOuterGeometry();
@@ -608,12 +610,14 @@ void Form::followPlatformGeometry()
     if (p.x() != twipsToPixelsX(m_geometry.left) || p.y() != twipsToPixelsY(m_geometry.top)) {
         m_geometry.left = pixelsToTwipsX(p.x());
         m_geometry.top = pixelsToTwipsY(p.y());
+        m_placedByProgram = false;
     }
     const int outerW = width() + f.left() + f.right();
     const int outerH = height() + f.top() + f.bottom();
     if (outerW != twipsToPixelsX(m_geometry.width) || outerH != twipsToPixelsY(m_geometry.height)) {
         m_geometry.width = pixelsToTwipsX(outerW);
         m_geometry.height = pixelsToTwipsY(outerH);
+        m_placedByProgram = false;
     }
 }
 

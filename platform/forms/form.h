@@ -216,6 +216,9 @@ private:
     Qt::WindowFlags m_extraFlags;
     Qt::WindowFlags m_appliedFlags;
     QMargins m_appliedFrame;
+    // The geometry is the program's request, not yet taken over by the user or the window
+    // manager: a frame that turns up only now is fitted around it.
+    bool m_placedByProgram = false;
     QWidget* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QPointer<QPushButton> m_defaultButton;
