@@ -9,10 +9,9 @@
 FormPreview::FormPreview() : Form(QStringLiteral("FormPreview"))
 {
     setCaption(designCaption());
-    setBorderStyle(BorderStyle::FixedDialog);
-    // A fixed tool window: small title bar with a close button, not in the taskbar.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // Small title bar with a close button, neither sizable nor maximisable; owned, so not
+    // in the taskbar.
+    setBorderStyle(BorderStyle::FixedToolWindow);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));

@@ -32,24 +32,29 @@ void showTargetStatus()
     statusStrip().setStatusText(targetStatusText(centres));
 }
 
+namespace {
+void placeStatusStrip(int lift)
+{
+    const FormMontage& main = formMontage();
+    FormStatus& strip = statusStrip();
+    const StripPlacement p = statusStripPlacement(
+        static_cast<int>(main.widthTwips()), static_cast<int>(main.heightTwips()),
+        static_cast<int>(strip.heightTwips()), static_cast<int>(strip.labelHeightTwips()), lift);
+    strip.setOuterGeometryTwips(p.left, p.top, p.width, p.height);
+}
+} // namespace
+
+void moveStatusStrip()
+{
+    placeStatusStrip(0);
+}
+
 void dockStatusStrip()
 {
-    FormMontage& main = formMontage();
-    FormStatus& strip = statusStrip();
-    const double labelHeight = strip.labelHeightTwips();
-    const double width = main.widthTwips();
-    const double height = main.heightTwips();
-    StripPlacement p = statusStripPlacement(static_cast<int>(width), static_cast<int>(height),
-                                            static_cast<int>(strip.heightTwips()),
-                                            static_cast<int>(labelHeight), 0);
-    strip.setOuterGeometryTwips(p.left, p.top, p.width, p.height);
-    strip.showModeless(&main);
-    const int lift = 3 * mainModule().dlgFrameHeight * mainModule().twipsPerPixel;
-    p = statusStripPlacement(static_cast<int>(width), static_cast<int>(height),
-                             static_cast<int>(strip.heightTwips()), static_cast<int>(labelHeight),
-                             lift);
-    strip.setOuterGeometryTwips(p.left, p.top, p.width, p.height);
-    strip.raise();
+    moveStatusStrip();
+    statusStrip().showModeless(&formMontage());
+    placeStatusStrip(3 * mainModule().dlgFrameHeight * mainModule().twipsPerPixel);
+    statusStrip().raise();
 }
 
 void setTargetMarkersVisible(bool visible, int fromSlot, int toSlot)

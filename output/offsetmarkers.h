@@ -11,8 +11,13 @@ void setTargetColor(double colour);
 // windows 1 to 30 (creates the strip when it is not loaded).
 void showTargetStatus();
 
-// Moves the strip along the bottom of the main window, shows it owned by the main window and
-// raises it.
+// Moves the strip to the main window's bottom edge: left 0, top the main window's outer height
+// less the strip's own height, the main window's outer width, the label's height. Neither
+// shows nor lifts it (the series loader's move).
+void moveStatusStrip();
+
+// Moves the strip along the bottom of the main window, shows it owned by the main window,
+// lifts it by three dialog frames and raises it.
 void dockStatusStrip();
 
 // Shows or hides both circles of source windows from..to (the offset switch, the series

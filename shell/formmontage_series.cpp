@@ -105,7 +105,7 @@ void FormMontage::mnuLoad_Click()
                 doEvents();
                 if (isChecked(mnuAddOffsets)) {
                     setTargetMarkersVisible(true, k, k);
-                    dockStatusStrip();
+                    moveStatusStrip();
                 }
             } catch (const ProgramEnding&) {
                 throw;

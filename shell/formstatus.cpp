@@ -8,9 +8,9 @@
 FormStatus::FormStatus() : Form(QStringLiteral("FormStatus"))
 {
     setCaption(designCaption());
+    // No caption, no border; owned, it floats above the main window and leaves the taskbar.
     setBorderStyle(BorderStyle::None);
-    // No caption, no border, not in the taskbar; it floats above its owner.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setExtraWindowFlags(Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setClientSizeTwips(10815, 660);
 

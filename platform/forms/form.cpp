@@ -4,6 +4,7 @@
 #include "platform/forms/eventhandler.h"
 #include "platform/forms/picturebox.h"
 #include "platform/forms/screeninfo.h"
+#include "platform/forms/taskbarstate.h"
 #include "platform/forms/windowmetrics.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +57,25 @@ QPointer<Form>& lastActiveForm()
     return form;
 }
 
+// The frame the window manager put around a window of each kind, once it has framed one:
+// a window that is hidden and shown again, or not yet mapped, reports none for a while.
+QHash<int, QMargins>& learnedFrames()
+{
+    static QHash<int, QMargins> frames;
+    return frames;
+}
+
+// Whether the frame margins the platform reports were drawn by a window manager. The
+// offscreen platform makes up a frame of its own; there the window metrics stand in for it.
+bool platformDrawsFrames()
+{
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+// The original platform's default maximum tracking size: the screen plus 12 pixels.
+constexpr int kTrackingMargin = 12;
+
 QString escapeTitle(const QString& caption)
 {
     // Qt reads "[*]" as the modified marker; a doubled one shows literally.
@@ -71,6 +92,7 @@ Form::Form(const QString& designName, QWidget* parent)
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     m_client->setGeometry(rect());
+    applyWindowFlags();
 }
 
 Form::~Form()
@@ -160,6 +182,7 @@ void Form::resetToDesignState()
         setCaption(m_designCaption);
         setFont(m_designFont);
         m_border = m_designBorder;
+        applyWindowFlags();
         for (const ControlSnapshot& s : m_designControls) {
             QWidget* w = s.widget;
             if (!w)
@@ -205,9 +228,72 @@ void Form::setModalHook(ModalHook hook)
     modalHook() = std::move(hook);
 }
 
+Qt::WindowFlags Form::windowFlagsFor(BorderStyle border, bool owned)
+{
+    const bool tool = border == BorderStyle::FixedToolWindow || border == BorderStyle::None;
+    Qt::WindowFlags f = !owned ? Qt::Window : tool ? Qt::Tool : Qt::Dialog;
+    f |= Qt::CustomizeWindowHint;
+    switch (border) {
+    case BorderStyle::Sizable:
+        f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+             Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::FixedSingle:
+    case BorderStyle::FixedDialog:
+        f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::FixedToolWindow:
+        f |= Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::None:
+        f |= Qt::FramelessWindowHint;
+        break;
+    }
+    return f;
+}
+
+void Form::setExtraWindowFlags(Qt::WindowFlags flags)
+{
+    m_extraFlags = flags;
+    applyWindowFlags();
+}
+
+void Form::applyWindowFlags()
+{
+    // A form that set window flags of its own keeps them.
+    if (m_flagsApplied && windowFlags() != m_appliedFlags)
+        return;
+    const Qt::WindowFlags f = windowFlagsFor(m_border, m_owned) | m_extraFlags;
+    if (m_flagsApplied && f == m_appliedFlags)
+        return;
+    // A new window type recreates the native window and hides it.
+    const bool wasVisible = isVisible();
+    m_applyingFlags = true;
+    setWindowFlags(f);
+    m_appliedFlags = windowFlags();
+    m_flagsApplied = true;
+    applyOuterGeometry();
+    if (wasVisible)
+        show();
+    m_applyingFlags = false;
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !isVisible() && m_owned) {
+        winId();
+        leaveTaskbar(windowHandle());
+    }
+    QWidget::setVisible(visible);
+}
+
 void Form::showModeless(Form* owner)
 {
     if (owner && owner != this) {
+        if (!m_owned) {
+            m_owned = true;
+            applyWindowFlags();
+        }
         winId();
         owner->winId();
         if (windowHandle() && owner->windowHandle())
@@ -259,7 +345,24 @@ void Form::setWindowStateVb(int state)
 void Form::setBorderStyle(BorderStyle style)
 {
     m_border = style;
+    applyWindowFlags();
     applyOuterGeometry();
+}
+
+bool Form::isFixedSize() const
+{
+    return m_border == BorderStyle::FixedSingle || m_border == BorderStyle::FixedDialog ||
+           m_border == BorderStyle::FixedToolWindow;
+}
+
+double Form::maximumWidthTwips()
+{
+    return pixelsToTwipsX(screenInfo().widthPixels + kTrackingMargin);
+}
+
+double Form::maximumHeightTwips()
+{
+    return pixelsToTwipsY(screenInfo().heightPixels + kTrackingMargin);
 }
 
 int Form::borderPixels() const
@@ -268,7 +371,9 @@ int Form::borderPixels() const
     switch (m_border) {
     case BorderStyle::Sizable:
         return m.frameHeight;
+    case BorderStyle::FixedSingle:
     case BorderStyle::FixedDialog:
+    case BorderStyle::FixedToolWindow:
         return m.dlgFrameHeight;
     case BorderStyle::None:
         return 0;
@@ -276,12 +381,32 @@ int Form::borderPixels() const
     return 0;
 }
 
-int Form::decorationHeight() const
+int Form::frameKind() const
 {
-    // The menu bar sits inside the Qt widget, so only the title bar and frames are outside.
+    return static_cast<int>(m_border) * 2 + (m_owned ? 1 : 0);
+}
+
+QMargins Form::frameMarginsPixels() const
+{
     if (m_border == BorderStyle::None)
-        return 0;
-    return windowMetrics().captionHeight + 2 * borderPixels();
+        return {};
+    if (const QWindow* w = platformDrawsFrames() ? windowHandle() : nullptr) {
+        const QMargins real = w->frameMargins();
+        if (!real.isNull()) {
+            // A maximised window loses its side frames; only a normal one tells the frame
+            // that the next window of its kind will get.
+            if (!(windowState() &
+                  (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+                learnedFrames().insert(frameKind(), real);
+            return real;
+        }
+    }
+    const auto learned = learnedFrames().constFind(frameKind());
+    if (learned != learnedFrames().constEnd())
+        return *learned;
+    // The menu bar sits inside the Qt widget, so only the title bar and frames are outside.
+    const int b = borderPixels();
+    return {b, windowMetrics().captionHeight + b, b, b};
 }
 
 int Form::twipsToPixelsX(double twips)
@@ -312,6 +437,8 @@ void Form::placeTwips(QWidget* control, double left, double top, double width, d
 
 void Form::setOuterGeometryTwips(double left, double top, double width, double height)
 {
+    width = std::min(width, maximumWidthTwips());
+    height = std::min(height, maximumHeightTwips());
     m_geometry = TwipsRect{left, top, width, height};
     m_requested = m_geometry;
     ++m_requestCount;
@@ -331,8 +458,9 @@ void Form::resizeTwips(double width, double height)
 void Form::setClientSizeTwips(double width, double height)
 {
     const int menu = hasVisibleMenuBar() ? windowMetrics().menuHeight : 0;
-    const double outerW = width + pixelsToTwipsX(2 * borderPixels());
-    const double outerH = height + pixelsToTwipsY(decorationHeight() + menu);
+    const QMargins f = frameMarginsPixels();
+    const double outerW = width + pixelsToTwipsX(f.left() + f.right());
+    const double outerH = height + pixelsToTwipsY(f.top() + f.bottom() + menu);
     setOuterGeometryTwips(m_geometry.left, m_geometry.top, outerW, outerH);
 }
 
@@ -340,12 +468,22 @@ void Form::applyOuterGeometry()
 {
     if (m_geometry.width <= 0 && m_geometry.height <= 0)
         return;
-    const int w = std::max(1, twipsToPixelsX(m_geometry.width) - 2 * borderPixels());
-    const int h = std::max(1, twipsToPixelsY(m_geometry.height) - decorationHeight());
+    const QMargins f = frameMarginsPixels();
+    m_appliedFrame = f;
+    m_placedByProgram = true;
+    const int w = std::max(1, twipsToPixelsX(m_geometry.width) - f.left() - f.right());
+    const int h = std::max(1, twipsToPixelsY(m_geometry.height) - f.top() - f.bottom());
     m_applyingGeometry = true;
     // A top-level window's position is that of its frame.
     move(twipsToPixelsX(m_geometry.left), twipsToPixelsY(m_geometry.top));
-    resize(w, h);
+    if (isFixedSize()) {
+        // Equal minimum and maximum: the window manager offers neither sizing nor maximising.
+        setFixedSize(w, h);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(w, h);
+    }
     m_applyingGeometry = false;
     // A hidden window gets its resize event only when shown; the client follows now.
     layoutClient();
@@ -441,26 +579,45 @@ void Form::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     layoutClient();
-    if (!m_applyingGeometry && e->spontaneous() && m_geometry.width > 0) {
-        // The user or the window manager sized the window: the program now sees that size.
-        const int expectedW = std::max(1, twipsToPixelsX(m_geometry.width) - 2 * borderPixels());
-        const int expectedH = std::max(1, twipsToPixelsY(m_geometry.height) - decorationHeight());
-        if (width() != expectedW || height() != expectedH) {
-            m_geometry.width = pixelsToTwipsX(width() + 2 * borderPixels());
-            m_geometry.height = pixelsToTwipsY(height() + decorationHeight());
-        }
-    }
+    if (e->spontaneous())
+        followPlatformGeometry();
 }
 
 void Form::moveEvent(QMoveEvent* e)
 {
     QWidget::moveEvent(e);
-    if (!m_applyingGeometry && e->spontaneous() && m_geometry.width > 0) {
-        const QPoint p = pos();
-        if (p.x() != twipsToPixelsX(m_geometry.left) || p.y() != twipsToPixelsY(m_geometry.top)) {
-            m_geometry.left = pixelsToTwipsX(p.x());
-            m_geometry.top = pixelsToTwipsY(p.y());
-        }
+    if (e->spontaneous())
+        followPlatformGeometry();
+}
+
+void Form::followPlatformGeometry()
+{
+    if (m_applyingGeometry || m_geometry.width <= 0)
+        return;
+    const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowMinimized)
+        return;
+    const QMargins f = frameMarginsPixels();
+    if (m_placedByProgram && !(state & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        f != m_appliedFrame) {
+        // The window manager has only now framed the window: the outer size the program asked
+        // for stands, with the real frame around the client area.
+        applyOuterGeometry();
+        return;
+    }
+    // The user or the window manager moved or sized the window: the program now sees it.
+    const QPoint p = pos(); // a window's position is that of its frame
+    if (p.x() != twipsToPixelsX(m_geometry.left) || p.y() != twipsToPixelsY(m_geometry.top)) {
+        m_geometry.left = pixelsToTwipsX(p.x());
+        m_geometry.top = pixelsToTwipsY(p.y());
+        m_placedByProgram = false;
+    }
+    const int outerW = width() + f.left() + f.right();
+    const int outerH = height() + f.top() + f.bottom();
+    if (outerW != twipsToPixelsX(m_geometry.width) || outerH != twipsToPixelsY(m_geometry.height)) {
+        m_geometry.width = pixelsToTwipsX(outerW);
+        m_geometry.height = pixelsToTwipsY(outerH);
+        m_placedByProgram = false;
     }
 }
 
@@ -473,7 +630,8 @@ void Form::showEvent(QShowEvent* e)
 void Form::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    if (!e->spontaneous())
+    // Recreating the native window for new flags is no hiding by the program.
+    if (!e->spontaneous() && !m_applyingFlags)
         emit hidden();
 }
 

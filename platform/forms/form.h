@@ -3,6 +3,7 @@
 #include "platform/forms/checkmodel.h"
 
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -49,7 +50,8 @@ class Form : public QWidget
 {
     Q_OBJECT
 public:
-    enum class BorderStyle { Sizable, FixedDialog, None };
+    // The original's border styles. Fixed ones cannot be sized or maximised by the user.
+    enum class BorderStyle { Sizable, FixedSingle, FixedDialog, FixedToolWindow, None };
 
     explicit Form(const QString& designName, QWidget* parent = nullptr);
     ~Form() override;
@@ -86,6 +88,16 @@ public:
     // is a yield, so it throws ProgramEnding when the main window closed meanwhile.
     void showModeless(Form* owner = nullptr);
     void showModal(Form* owner = nullptr);
+    // Once shown with an owner a window is owned, as on the original platform: it stays above
+    // its owner, minimises with it and is not in the taskbar.
+    bool isOwned() const { return m_owned; }
+    bool leavesTaskbar() const { return m_owned; }
+    // The Qt window type and hints of every form, from its border and whether it is owned.
+    // Owned windows are dialog or tool windows: only those carry a transient parent on X11.
+    static Qt::WindowFlags windowFlagsFor(BorderStyle border, bool owned);
+    // Hints a window adds to those (the status strip never takes the focus). A form that
+    // calls setWindowFlags itself keeps its own flags and gets only the transient parent.
+    void setExtraWindowFlags(Qt::WindowFlags flags);
     // Test seam for modal windows: instead of waiting, the hook is called with the window
     // shown; the show returns after the hook.
     using ModalHook = std::function<void(Form&)>;
@@ -100,9 +112,17 @@ public:
     int windowStateVb() const;
     void setWindowStateVb(int state);
 
-    // Outer geometry in twips, through one helper that also records the request.
+    // Outer geometry in twips, through one helper that also records the request. No window
+    // gets larger than the original platform's maximum tracking size, the screen plus 12
+    // pixels each way: a larger request is clamped, and the size reads back clamped.
     BorderStyle borderStyle() const { return m_border; }
     void setBorderStyle(BorderStyle style);
+    bool isFixedSize() const;
+    static double maximumWidthTwips();
+    static double maximumHeightTwips();
+    // The frame around the client widget in pixels: the window manager's once it has framed
+    // a window of this kind, until then the estimate from the window metrics.
+    QMargins frameMarginsPixels() const;
     void setOuterGeometryTwips(double left, double top, double width, double height);
     void moveTwips(double left, double top);
     void resizeTwips(double width, double height);
@@ -115,8 +135,8 @@ public:
     double widthTwips() const { return m_geometry.width; }
     double heightTwips() const { return m_geometry.height; }
     TwipsRect geometryTwips() const { return m_geometry; }
-    // Exactly what the program last asked for (window managers may place windows
-    // elsewhere, so tests read this).
+    // What the program last asked for, after the size limit (window managers may place
+    // windows elsewhere, so tests read this).
     TwipsRect requestedGeometryTwips() const { return m_requested; }
     int requestCount() const { return m_requestCount; }
 
@@ -169,6 +189,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+public:
+    void setVisible(bool visible) override;
+
 private:
     struct ControlSnapshot;
     struct ActionSnapshot;
@@ -176,15 +199,26 @@ private:
     void registerControl(QWidget* control, const QString& name);
     void layoutClient();
     int borderPixels() const;
-    int decorationHeight() const;
+    int frameKind() const;
+    void applyWindowFlags();
     void applyOuterGeometry();
+    void followPlatformGeometry();
     void updateTitle();
 
     QString m_designName;
     QString m_caption;
     bool m_loaded = false;
     bool m_applyingGeometry = false;
+    bool m_applyingFlags = false;
+    bool m_flagsApplied = false;
     BorderStyle m_border = BorderStyle::Sizable;
+    bool m_owned = false;
+    Qt::WindowFlags m_extraFlags;
+    Qt::WindowFlags m_appliedFlags;
+    QMargins m_appliedFrame;
+    // The geometry is the program's request, not yet taken over by the user or the window
+    // manager: a frame that turns up only now is fitted around it.
+    bool m_placedByProgram = false;
     QWidget* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QPointer<QPushButton> m_defaultButton;
