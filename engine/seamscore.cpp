@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -14,18 +15,75 @@ int roundedLimit(double v)
     return static_cast<int>(std::nearbyint(v));
 }
 
-// The colour distance of two pixels, each read as black outside the store.
-double distance(const std::uint8_t* p, const std::uint8_t* q) noexcept
+// Pixels of a slot's rows: without checks where every read lies inside the store, and
+// black outside it otherwise.
+struct InsideReader
 {
-    static constexpr std::uint8_t kBlack[3] = {0, 0, 0};
-    if (!p)
-        p = kBlack;
-    if (!q)
-        q = kBlack;
+    const PixelStore& store;
+    int slot;
+    const std::uint8_t* row(int y) const noexcept { return store.row(y, slot); }
+    static const std::uint8_t* at(const std::uint8_t* row, int x) noexcept
+    {
+        return row + 3 * static_cast<std::size_t>(x);
+    }
+};
+
+struct BoundedReader
+{
+    const PixelStore& store;
+    int slot;
+    int row(int y) const noexcept { return y; }
+    const std::uint8_t* at(int y, int x) const noexcept
+    {
+        static constexpr std::uint8_t kBlack[3] = {0, 0, 0};
+        const std::uint8_t* p = store.pixel(x, y, slot);
+        return p ? p : kBlack;
+    }
+};
+
+const std::uint8_t* pixelAt(const InsideReader&, const std::uint8_t* row, int x) noexcept
+{
+    return InsideReader::at(row, x);
+}
+const std::uint8_t* pixelAt(const BoundedReader& r, int row, int x) noexcept
+{
+    return r.at(row, x);
+}
+
+std::int32_t squaredDistance(const std::uint8_t* p, const std::uint8_t* q) noexcept
+{
     const int db = p[0] - q[0];
     const int dg = p[1] - q[1];
     const int dr = p[2] - q[2];
-    return std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db));
+    return dr * dr + dg * dg + db * db;
+}
+
+// The 16 squared distances of every chunk of the band starting on store row y, chunk by
+// chunk, in sample order: for each offset the vertical sample, then the horizontal one.
+template <class Reader>
+void gatherBand(std::vector<std::int32_t>& squares, const Reader& reader, int y, int inc,
+                int columnLimit, const int (&offsets)[8])
+{
+    constexpr std::size_t perChunk = 16;
+    for (int k = 0; k < 8; ++k) {
+        const int d = offsets[k];
+        const auto across = reader.row(y + d);
+        std::size_t i = 2 * static_cast<std::size_t>(k);
+        for (long long gx = 0; gx <= columnLimit; gx += inc, i += perChunk) {
+            const int x = static_cast<int>(gx);
+            squares[i] = squaredDistance(pixelAt(reader, across, x + inc - 1),
+                                         pixelAt(reader, across, x + inc));
+        }
+    }
+    const auto below = reader.row(y + inc - 1);
+    const auto above = reader.row(y + inc);
+    std::size_t chunk = 0;
+    for (long long gx = 0; gx <= columnLimit; gx += inc, chunk += perChunk) {
+        const int x = static_cast<int>(gx);
+        for (int k = 0; k < 8; ++k)
+            squares[chunk + 2 * static_cast<std::size_t>(k) + 1] = squaredDistance(
+                pixelAt(reader, below, x + offsets[k]), pixelAt(reader, above, x + offsets[k]));
+    }
 }
 
 // Adds in double precision and keeps the total in single, as every addition rounds.
@@ -58,20 +116,25 @@ float seamScore(const PixelStore& montage, int slot, float montageWidth, float m
     for (int k = 1; k <= 8; ++k)
         offsets[k - 1] = static_cast<int>(std::nearbyint(static_cast<double>(inc) * k / 9.0));
 
+    // The squared distances of one band are gathered row by row, which reads the store in
+    // order; their roots are then added chunk by chunk, in the order the single-precision
+    // total depends on.
+    const std::size_t perChunk = 16;
+    std::vector<std::int32_t> squares(static_cast<std::size_t>(columns) * perChunk);
+    const bool inside = montage.isSized() && slot >= montage.firstSlot() &&
+                        slot <= montage.maxSlot() && columnLimit + inc <= montage.maxX() &&
+                        firstRow + rowLimit + inc <= montage.maxY();
     float total = 0.0f;
     std::int32_t count = 0;
     for (long long gy = 0; gy <= rowLimit; gy += inc) {
         const int y = firstRow + static_cast<int>(gy);
-        for (long long gx = 0; gx <= columnLimit; gx += inc) {
-            const int x = static_cast<int>(gx);
-            for (const int d : offsets) {
-                count += 2;
-                accumulate(total, distance(montage.pixel(x + inc - 1, y + d, slot),
-                                           montage.pixel(x + inc, y + d, slot)));
-                accumulate(total, distance(montage.pixel(x + d, y + inc - 1, slot),
-                                           montage.pixel(x + d, y + inc, slot)));
-            }
-        }
+        if (inside)
+            gatherBand(squares, InsideReader{montage, slot}, y, inc, columnLimit, offsets);
+        else
+            gatherBand(squares, BoundedReader{montage, slot}, y, inc, columnLimit, offsets);
+        for (const std::int32_t sq : squares)
+            accumulate(total, std::sqrt(static_cast<double>(sq)));
+        count += static_cast<std::int32_t>(squares.size());
     }
     if (count == 0)
         return 0.0f;

@@ -2,7 +2,10 @@
 #include "platform/runtime/vberror.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -117,6 +120,65 @@ TEST(SeamScore, TheTotalIsKeptInSinglePrecision)
     const float expected = static_cast<float>(static_cast<double>(total) / samples);
     ASSERT_NE(expected, static_cast<float>(std::sqrt(2.0)));
     EXPECT_EQ(seamScore(store, kSlot, side, side, 1), expected);
+}
+
+// The score read straight from its definition, one channel at a time through the store's
+// readers, for comparing the quick version with, bit for bit.
+float definitionScore(const PixelStore& m, float w, float h, int inc)
+{
+    const int firstRow = std::max(0, m.maxY() + 1 - static_cast<int>(h));
+    const int rowLimit = static_cast<int>(std::nearbyint(double(h) - inc - 1));
+    const int columnLimit = static_cast<int>(std::nearbyint(double(w) - inc - 1));
+    float total = 0;
+    int count = 0;
+    const auto sample = [&](int x1, int y1, int x2, int y2) {
+        int sq = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(m.channel(c, x1, y1, kSlot) - m.channel(c, x2, y2, kSlot));
+            sq += d * d;
+        }
+        total = static_cast<float>(double(total) + std::sqrt(double(sq)));
+    };
+    for (int y = 0; y <= rowLimit; y += inc)
+        for (int x = 0; x <= columnLimit; x += inc)
+            for (int k = 1; k <= 8; ++k) {
+                const int d = static_cast<int>(std::nearbyint(inc * k / 9.0));
+                count += 2;
+                const int yy = firstRow + y;
+                sample(x + inc - 1, yy + d, x + inc, yy + d);
+                sample(x + d, yy + inc - 1, x + d, yy + inc);
+            }
+    return count == 0 ? 0.0f : static_cast<float>(double(total) / count);
+}
+
+TEST(SeamScore, MatchesItsDefinitionBitForBit)
+{
+    std::uint32_t seed = 12345;
+    const auto noise = [&seed](int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return QRgb(0xFF000000u | (seed >> 8));
+    };
+    for (const QSize size : {QSize(53, 37), QSize(64, 48), QSize(41, 90)}) {
+        const PixelStore store = montageStore(size.width(), size.height(), noise);
+        struct Area
+        {
+            float w, h;
+        };
+        // The montage's own size, and sizes beyond the store, which reads black there.
+        for (const Area a : {Area{float(size.width()), float(size.height())},
+                             Area{size.width() + 9.0f, size.height() + 13.0f}})
+            for (const int inc : {1, 2, 3, 7, 10, 17}) {
+                SCOPED_TRACE(QStringLiteral("%1 x %2 as %3 x %4, inc %5")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(a.w)
+                                 .arg(a.h)
+                                 .arg(inc)
+                                 .toStdString());
+                EXPECT_EQ(seamScore(store, kSlot, a.w, a.h, inc),
+                          definitionScore(store, a.w, a.h, inc));
+            }
+    }
 }
 
 TEST(SeamScore, TooManySamplesForTheCountOverflow)
