@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <functional>
@@ -187,6 +188,24 @@ TEST_F(Compare, EqualScoresKeepTheFirstPass)
     EXPECT_EQ(mainPicture(), windowPicture(0));
     EXPECT_EQ(mm.propertiesString, QStringLiteral("montage of pass 1"));
     EXPECT_EQ(mm.propertiesString, mm.propertiesStrings[0]);
+}
+
+TEST_F(Compare, OnlyTheFirstPassReadsTheSeries)
+{
+    const QStringList paths = series().count(2).size({48, 36}).write();
+    fm().setMethodChecked(0, true);
+    // Once the first pass has made its montage the files go: the later passes work from the
+    // pictures already loaded.
+    OnMontageWindowShown hook([&](int w) {
+        if (w == 0)
+            for (const QString& p : paths)
+                QFile::remove(p);
+    });
+    compare(paths[0]);
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_TRUE(msgBoxes->last().text.startsWith(QStringLiteral("I think the best Montage")));
+    for (int w = 0; w < 7; ++w)
+        EXPECT_TRUE(montageWindowVisible(w)) << w;
 }
 
 TEST_F(Compare, WindowPlaces)
