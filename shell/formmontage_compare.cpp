@@ -73,8 +73,9 @@ void placeMethodWindows(FormMontage& main, int w, const QString& caption, TwipsR
 }
 
 // The end both ways out share: the Window menus, the method mark, the first-file box and the
-// focus.
-void finishComparison(FormMontage& main, int method)
+// focus. The best montage is raised after the focus moves: a window manager that raises the
+// window it focuses would otherwise put the main window, which covers the screen, over it.
+void finishComparison(FormMontage& main, int method, bool showBest)
 {
     MainModule& mm = mainModule();
     refreshWindowMenus();
@@ -84,6 +85,8 @@ void finishComparison(FormMontage& main, int method)
     main.textFileName->setText(mm.firstFileName);
     main.activateWindow();
     main.setFocus();
+    if (showBest && mainMontageWindowLoaded())
+        mainMontageWindow().raise();
 }
 
 } // namespace
@@ -108,7 +111,7 @@ void FormMontage::mnuAllMethods_Click()
         if (end != MontageRunEnd::Completed) {
             // The run has shown why; the windows of the passes before it stay.
             run.restoreChoices();
-            finishComparison(*this, -1);
+            finishComparison(*this, -1, false);
             return;
         }
 
@@ -140,6 +143,5 @@ void FormMontage::mnuAllMethods_Click()
                QStringLiteral("'."),
            vbExclamation | vbOKOnly, QStringLiteral("You can also compare the images visually"));
 
-    mainMontageWindow().raise();
-    finishComparison(*this, remembered);
+    finishComparison(*this, remembered, true);
 }
