@@ -7,7 +7,7 @@
 #include "platform/forms/menus.h"
 #include "platform/forms/pointer.h"
 #include "shell/modulepoint_windows.h"
-#include "tests/shell/series_fixture.h"
+#include "tests/shell/search_fixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -62,12 +62,12 @@ QString methodCaption(int m)
     return exposureMethodCaption(m);
 }
 
-class Compare : public SeriesFixture
+class Compare : public SearchFixture
 {
 protected:
     void SetUp() override
     {
-        SeriesFixture::SetUp();
+        SearchFixture::SetUp();
         fm().TextIncrement->setText(QStringLiteral("10"));
     }
 
@@ -80,14 +80,6 @@ protected:
 
     static QImage mainPicture() { return mainMontageWindow().PictureFile->image(); }
     static QImage windowPicture(int w) { return montageWindow(w).PictureFile->image(); }
-    QList<int> checkedMethods()
-    {
-        QList<int> out;
-        for (int k = 0; k < 7; ++k)
-            if (fm().isMethodChecked(k))
-                out << k;
-        return out;
-    }
 };
 
 // Picture 1 is a flat grey, the best of the two for the 3D colour-space method everywhere.
@@ -150,11 +142,8 @@ TEST_F(Compare, TheSmoothestMethodIsNamedShownAndDescribed)
 
     // The method checked before comes back; the run state is that of no search.
     EXPECT_EQ(checkedMethods(), QList<int>{2});
-    EXPECT_EQ(mm.montagePass, 0);
-    EXPECT_FALSE(mm.evaluating);
-    EXPECT_EQ(pointer(), Pointer::Default);
+    expectNoSearchState();
     EXPECT_EQ(firstFileBox(), paths[0]);
-    EXPECT_FALSE(BusyGuard::isBusy());
     EXPECT_FALSE(montageWindowLoaded(7));
 }
 

@@ -3,7 +3,7 @@
 #include "platform/forms/busyguard.h"
 #include "platform/forms/doevents.h"
 #include "platform/forms/pointer.h"
-#include "tests/shell/series_fixture.h"
+#include "tests/shell/search_fixture.h"
 
 #include <QLineEdit>
 
@@ -34,12 +34,12 @@ void paintDots(int k, QImage& picture)
         }
 }
 
-class Search : public SeriesFixture
+class Search : public SearchFixture
 {
 protected:
     void SetUp() override
     {
-        SeriesFixture::SetUp();
+        SearchFixture::SetUp();
         // An increment no search writes, so every write shows.
         fm().TextIncrement->setText(QStringLiteral("7"));
         QObject::connect(fm().TextIncrement, &QLineEdit::textChanged,
@@ -58,23 +58,6 @@ protected:
     }
 
     QStringList flat(int w, int h = 8) { return series().count(2).size({w, h}).write(); }
-
-    QList<int> checkedMethods()
-    {
-        QList<int> out;
-        for (int k = 0; k < 7; ++k)
-            if (fm().isMethodChecked(k))
-                out << k;
-        return out;
-    }
-
-    void expectNoSearchState()
-    {
-        EXPECT_EQ(mainModule().montagePass, 0);
-        EXPECT_FALSE(mainModule().evaluating);
-        EXPECT_EQ(pointer(), Pointer::Default);
-        EXPECT_FALSE(BusyGuard::isBusy());
-    }
 
     static QStringList steps(int from, int to)
     {
