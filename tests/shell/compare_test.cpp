@@ -242,6 +242,20 @@ TEST_F(Compare, WindowPlaces)
     }
 }
 
+TEST_F(Compare, TheLabelsTakeTheMainLabelsFontSize)
+{
+    const QStringList paths = series().count(2).size({48, 36}).write();
+    fm().setMethodChecked(0, true);
+    QFont big = mainUsedWindow().LabelUsed->font();
+    big.setPointSizeF(14);
+    mainUsedWindow().LabelUsed->setFont(big);
+    compare(paths[0]);
+    for (int w = 0; w < 7; ++w) {
+        EXPECT_EQ(usedWindow(w).LabelUsed->font().pointSizeF(), 14) << w;
+        EXPECT_EQ(usedWindow(w).LabelUsed->text(), mainUsedWindow().LabelUsed->text());
+    }
+}
+
 TEST_F(Compare, WithNoMethodCheckedTheFirstComesBack)
 {
     const QStringList paths = series().count(2).size({48, 36}).write();
