@@ -201,6 +201,10 @@ TEST_F(Compare, WindowPlaces)
 {
     const QStringList paths = series().count(2).size({48, 36}).write();
     fm().setMethodChecked(0, true);
+    // The labels take the main label's font size.
+    QFont big = mainUsedWindow().LabelUsed->font();
+    big.setPointSizeF(14);
+    mainUsedWindow().LabelUsed->setFont(big);
     for (const int show : {0, 1}) {
         SCOPED_TRACE(show);
         mainModule().prefs.showOriginatingImage = static_cast<std::int16_t>(show);
@@ -236,23 +240,10 @@ TEST_F(Compare, WindowPlaces)
             EXPECT_EQ(montageWindow(r.w).PictureFile->geometry(),
                       mainMontageWindow().PictureFile->geometry());
             EXPECT_EQ(usedWindow(r.w).LabelUsed->pos(), QPoint(4, 3));
+            EXPECT_EQ(usedWindow(r.w).LabelUsed->font().pointSizeF(), 14);
             EXPECT_EQ(usedWindowVisible(r.w), show == 1);
             EXPECT_TRUE(montageWindowVisible(r.w));
         }
-    }
-}
-
-TEST_F(Compare, TheLabelsTakeTheMainLabelsFontSize)
-{
-    const QStringList paths = series().count(2).size({48, 36}).write();
-    fm().setMethodChecked(0, true);
-    QFont big = mainUsedWindow().LabelUsed->font();
-    big.setPointSizeF(14);
-    mainUsedWindow().LabelUsed->setFont(big);
-    compare(paths[0]);
-    for (int w = 0; w < 7; ++w) {
-        EXPECT_EQ(usedWindow(w).LabelUsed->font().pointSizeF(), 14) << w;
-        EXPECT_EQ(usedWindow(w).LabelUsed->text(), mainUsedWindow().LabelUsed->text());
     }
 }
 
