@@ -8,28 +8,23 @@
 // BM_Run_CreateImageOverDecode alternates the two and gives the median ratio of the pairs.
 // BM_Run_CreateImagePeakMemory reports the run's peak resident memory above what the program
 // held before it, against the decoded pictures' size.
+#include "bench/benchprogram.h"
 #include "bench/benchseries.h"
 #include "engine/chunkmontage.h"
 #include "engine/modulepoint.h"
 #include "output/picturewindows.h"
-#include "platform/forms/msgbox.h"
 #include "platform/forms/picturebox.h"
-#include "platform/forms/screeninfo.h"
-#include "platform/forms/windowmetrics.h"
 #include "platform/system/loadpicture.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 #include "shell/modulepoint_windows.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -39,43 +34,9 @@ constexpr int kPictures = BenchSeries::kPictures;
 constexpr QSize kSize = BenchSeries::kSize;
 constexpr double kDecodedBytes = double(kPictures) * kSize.width() * kSize.height() * 3;
 
-// The program as the benchmarks drive it: an offscreen application, the design screen, a
-// private configuration folder, message boxes answered at once, a main window past start-up.
-// The windows go before the application that they need.
-struct Program
-{
-    std::unique_ptr<QApplication> app;
-    ~Program()
-    {
-        destroyPictureWindows();
-        destroyFormMontage();
-    }
-};
-
 void ensureProgram()
 {
-    static const Program program{[] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "qv_bench";
-        static char* argv[] = {name, nullptr};
-        auto a = std::make_unique<QApplication>(argc, argv);
-        static QTemporaryDir config;
-        qputenv("QUORVIX_CONFIG_DIR", config.path().toLocal8Bit());
-        setScreenInfo(ScreenInfo::designScreen());
-        setWindowMetrics(WindowMetrics::testMetrics());
-        setMsgBoxHook([](const MsgBoxRecord&) { return vbOK; });
-        MainModule& mm = mainModule();
-        mm.takeWindowMetrics();
-        mm.silentLoad = false;
-        mm.loadOnActivate = false;
-        FormMontage& fm = formMontage();
-        fm.setMethodChecked(0, true);
-        fm.TextIncrement->setText(QStringLiteral("10"));
-        return a;
-    }()};
-    (void)program;
+    ensureBenchProgram();
 }
 
 const BenchSeries& series()

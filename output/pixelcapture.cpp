@@ -45,9 +45,15 @@ void loadPixelsFromWindows()
 
 void loadMethodPixelsFromWindows()
 {
+    // Only windows that a comparison filled: a window made here would bring nothing but its
+    // empty design picture, and window 0's goes over the main montage in slot 100.
     std::vector<const QImage*> montages;
-    for (int w = 0; w <= 6; ++w)
-        montages.push_back(&shownImage(montageWindow(w).PictureFile));
+    for (int w = 0; w <= 6; ++w) {
+        const QImage* picture = nullptr;
+        if (montageWindowLoaded(w) && montageWindow(w).PictureFile->hasPicture())
+            picture = &shownImage(montageWindow(w).PictureFile);
+        montages.push_back(picture);
+    }
     pixelModule().LoadPixels(montages);
 }
 

@@ -8,8 +8,8 @@
 // picture is held across a message box).
 void loadPixelsFromWindows();
 
-// LoadPixels(1): the extra montage windows 0 to 6 into slots 100 to 106, with the bounds of
-// the last full capture.
+// LoadPixels(1): the extra montage windows 0 to 6 that exist and hold a montage into slots
+// 100 to 106, with the bounds of the last full capture; the other slots keep what they hold.
 void loadMethodPixelsFromWindows();
 
 // LoadPreviewPixels: sizes the preview store to the preview window's picture and reads it.

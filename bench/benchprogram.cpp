@@ -1,0 +1,53 @@
+#include "bench/benchprogram.h"
+
+#include "output/picturewindows.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/screeninfo.h"
+#include "platform/forms/windowmetrics.h"
+#include "shell/formmontage.h"
+#include "shell/mainmodule.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+struct Program
+{
+    std::unique_ptr<QApplication> app;
+    ~Program()
+    {
+        destroyPictureWindows();
+        destroyFormMontage();
+    }
+};
+
+} // namespace
+
+void ensureBenchProgram()
+{
+    static const Program program{[] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "qv_bench";
+        static char* argv[] = {name, nullptr};
+        auto a = std::make_unique<QApplication>(argc, argv);
+        static QTemporaryDir config;
+        qputenv("QUORVIX_CONFIG_DIR", config.path().toLocal8Bit());
+        setScreenInfo(ScreenInfo::designScreen());
+        setWindowMetrics(WindowMetrics::testMetrics());
+        setMsgBoxHook([](const MsgBoxRecord&) { return vbOK; });
+        MainModule& mm = mainModule();
+        mm.takeWindowMetrics();
+        mm.silentLoad = false;
+        mm.loadOnActivate = false;
+        FormMontage& fm = formMontage();
+        fm.setMethodChecked(0, true);
+        fm.TextIncrement->setText(QStringLiteral("10"));
+        return a;
+    }()};
+    (void)program;
+}
