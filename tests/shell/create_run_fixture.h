@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+// Internal linkage: the program has a class of this name too (the run itself).
+namespace {
+
 // "Create Image" tests: a main window with the 3D colour-space method and increment 10, and
 // "regions" series whose pictures each render one strip best.
 //
@@ -56,3 +59,5 @@ protected:
 
     QStringList texts() const { return msgBoxes->texts(); }
 };
+
+} // namespace
