@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/ignoremarks.h"
+#include "engine/seriesname.h"
 
 #include <QString>
+#include <QStringList>
 
 class FormMontage;
 class PictureBox;
+class SeriesDecoder;
 class Shape;
 
 // The steps that "Load Image Files" and "Create Image" share: what they read from the main
@@ -26,9 +29,17 @@ void hideSourceWindows(FormMontage& main);
 // step that fails is skipped.
 void closeResultWindows();
 
-// Loads picture k of the series from a file into its source window and captions the window
-// "Image k -- path". Raises what the picture loader raises (53, 481, 7).
-void loadSourcePicture(int k, const QString& fileName);
+// The files of pictures 1 to 30 of a series, as far as their names can be built: what the
+// series decoder works through ahead of the loop that takes the pictures.
+QStringList seriesFileNames(const SeriesName& name, int seriesBase);
+
+// Puts picture k of the series, taken from the decoder, into its source window and captions
+// the window "Image k -- path". Raises what the picture loader raises (53, 70, 75, 481, 7) and
+// SeriesOverBudget; a picture that cannot be had leaves the window as it was.
+void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName);
+
+// The message for a series whose picture k would take its montage past the memory budget.
+MessageText memoryLimitMessage(int k);
 
 // A source window the user minimised or maximised comes back visible and normal, with its
 // ignore item; any other is set to normal without being shown.
