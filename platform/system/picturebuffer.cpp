@@ -131,15 +131,22 @@ void setIdlePictureBufferLimit(std::size_t bytes)
     }
 }
 
-void setPictureBufferMode(PictureBufferMode mode)
+void releaseIdlePictureBuffers()
 {
     Pool& p = pool();
     const std::lock_guard guard(p.lock);
-    p.mode = mode;
-    if (mode == PictureBufferMode::HugePagesReused)
-        return;
     for (const Mapping& m : p.idle)
         unmap(m);
     p.idle.clear();
     p.idleBytes = 0;
+}
+
+void setPictureBufferMode(PictureBufferMode mode)
+{
+    {
+        const std::lock_guard guard(pool().lock);
+        pool().mode = mode;
+    }
+    if (mode != PictureBufferMode::HugePagesReused)
+        releaseIdlePictureBuffers();
 }

@@ -16,6 +16,8 @@ QImage newPictureImage(QSize size, QImage::Format format);
 // Bytes kept in buffers that no picture uses, and the most that are kept.
 std::size_t idlePictureBufferBytes();
 void setIdlePictureBufferLimit(std::size_t bytes);
+// Gives the kept buffers back to the system.
+void releaseIdlePictureBuffers();
 // How new images get their memory; for measuring. Plain: Qt's own allocation.
 enum class PictureBufferMode { Plain, HugePages, HugePagesReused };
 void setPictureBufferMode(PictureBufferMode mode);
