@@ -69,6 +69,13 @@ void ensureProgram()
         setScreenInfo(ScreenInfo::designScreen());
         setWindowMetrics(WindowMetrics::testMetrics());
         setMsgBoxHook([](const MsgBoxRecord&) { return vbOK; });
+        // QV_BENCH_PICTURE_BUFFERS=plain or huge measures the picture memory without its
+        // reuse, or without huge pages either.
+        const QString buffers = qEnvironmentVariable("QV_BENCH_PICTURE_BUFFERS");
+        if (buffers == QLatin1String("plain"))
+            setPictureBufferMode(PictureBufferMode::Plain);
+        else if (buffers == QLatin1String("huge"))
+            setPictureBufferMode(PictureBufferMode::HugePages);
         MainModule& mm = mainModule();
         mm.takeWindowMetrics();
         mm.silentLoad = false;

@@ -2,8 +2,8 @@
 
 #include "platform/runtime/vberror.h"
 #include "platform/system/loadpicture.h"
+#include "platform/system/picturethreads.h"
 
-#include <QThread>
 #include <QThreadPool>
 #include <condition_variable>
 #include <mutex>
@@ -14,17 +14,6 @@
 namespace {
 
 qint64 g_budgetOverride = 0;
-
-QThreadPool& decodePool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-        p->setExpiryTimeout(5000);
-        return p;
-    }();
-    return *pool;
-}
 
 } // namespace
 
@@ -149,7 +138,7 @@ SeriesDecoder::SeriesDecoder(QStringList paths) : m_state(std::make_shared<State
     s.running = static_cast<int>(paths.size());
     // In series order: a picture's job never waits for one started after it.
     for (std::size_t i = 0; i < s.entries.size(); ++i) {
-        decodePool().start([state = m_state, i] {
+        pictureThreads().start([state = m_state, i] {
             state->run(i);
             const std::lock_guard held(state->lock);
             --state->running;
