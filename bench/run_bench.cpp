@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -93,6 +94,20 @@ const BenchSeries& series()
     return benchSeries();
 }
 
+// Unchanged files are not decoded again: a run that is to decode them moves their
+// modification time first (a few system calls, outside what is timed where that matters).
+void markSeriesChanged()
+{
+    static qint64 step = 0;
+    const QDateTime when = QDateTime::currentDateTime().addMSecs(++step);
+    for (const QString& path : series().paths) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite) ||
+            !f.setFileTime(when, QFileDevice::FileModificationTime))
+            throw std::runtime_error("cannot touch a file of the series");
+    }
+}
+
 void reportPictures(benchmark::State& state)
 {
     const auto runs = static_cast<double>(state.iterations());
@@ -139,6 +154,7 @@ void BM_Run_SeriesLoad(benchmark::State& state)
     const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     for (auto _ : state) {
+        markSeriesChanged();
         fm.textFileName->setText(s.paths[0]);
         fm.mnuLoad_Click();
         if (mainModule().imageCount != kPictures) {
@@ -170,6 +186,7 @@ void BM_Run_CreateImage(benchmark::State& state)
     const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     for (auto _ : state) {
+        markSeriesChanged();
         fm.textFileName->setText(s.paths[0]);
         if (fm.CommandGo_Click() != MontageRunEnd::Completed) {
             state.SkipWithError("the montage run did not complete");
@@ -195,6 +212,7 @@ void BM_Run_CreateImageOverDecode(benchmark::State& state)
             const QImage img = loadPicture(path);
             benchmark::DoNotOptimize(img.constBits());
         }
+        markSeriesChanged();
         const auto t1 = Clock::now();
         fm.textFileName->setText(s.paths[0]);
         if (fm.CommandGo_Click() != MontageRunEnd::Completed) {
@@ -339,9 +357,24 @@ void BM_Run_CreateImageOverDjpeg(benchmark::State& state)
 {
     ensureProgram();
     createImage();
-    pairWithDjpeg(state, [] { return secondsOf(createImage); });
+    pairWithDjpeg(state, [] {
+        markSeriesChanged();
+        return secondsOf(createImage);
+    });
 }
 BENCHMARK(BM_Run_CreateImageOverDjpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+
+// A repeat "Create Image" over files unchanged since the last run: nothing is decoded.
+void BM_Run_CreateImageUnchangedOverDjpeg(benchmark::State& state)
+{
+    ensureProgram();
+    createImage();
+    pairWithDjpeg(state, [] { return secondsOf(createImage); });
+}
+BENCHMARK(BM_Run_CreateImageUnchangedOverDjpeg)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(9);
@@ -350,7 +383,10 @@ void BM_Run_SeriesLoadOverDjpeg(benchmark::State& state)
 {
     ensureProgram();
     loadImageFiles();
-    pairWithDjpeg(state, [] { return secondsOf(loadImageFiles); });
+    pairWithDjpeg(state, [] {
+        markSeriesChanged();
+        return secondsOf(loadImageFiles);
+    });
 }
 BENCHMARK(BM_Run_SeriesLoadOverDjpeg)
     ->Unit(benchmark::kMillisecond)

@@ -182,7 +182,8 @@ CreateRun::Flow CreateRun::reloadSeries()
     m_mm.seriesBase = seriesBaseOf(*name);
 
     // Decodes the series on all cores while the loop below shows picture after picture.
-    SeriesDecoder decoder(SeriesSteps::seriesFileNames(*name, m_mm.seriesBase));
+    SeriesDecoder decoder(SeriesSteps::seriesFileNames(*name, m_mm.seriesBase),
+                          SeriesSteps::shownPictures());
     for (;;) {
         m_stage = 5000;
         ++m_mm.imageCount;

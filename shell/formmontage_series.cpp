@@ -85,7 +85,8 @@ void FormMontage::mnuLoad_Click()
         mm.seriesBase = seriesBaseOf(*name);
 
         // Decodes the series on all cores while the loop below shows picture after picture.
-        SeriesDecoder decoder(SeriesSteps::seriesFileNames(*name, mm.seriesBase));
+        SeriesDecoder decoder(SeriesSteps::seriesFileNames(*name, mm.seriesBase),
+                              SeriesSteps::shownPictures());
         for (int k = 1;; ++k) {
             stage = 500;
             mm.imageCount = static_cast<std::int16_t>(k);

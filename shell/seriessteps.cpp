@@ -34,6 +34,19 @@ template <typename F> void skipOnFailure(F&& step)
     }
 }
 
+// The file each source window's picture was decoded from, and that picture's key.
+struct ShownPicture
+{
+    QString path;
+    FileIdentity identity;
+    qint64 key = 0;
+};
+std::array<ShownPicture, kPictureWindowSlots>& shown()
+{
+    static std::array<ShownPicture, kPictureWindowSlots> table;
+    return table;
+}
+
 } // namespace
 
 IgnoreMarks ignoreMarks(const FormMontage& main)
@@ -95,15 +108,34 @@ QStringList seriesFileNames(const SeriesName& name, int seriesBase)
     return names;
 }
 
+std::vector<SeriesDecoder::Known> shownPictures()
+{
+    std::vector<SeriesDecoder::Known> known;
+    for (int k = 1; k < kPictureWindowSlots; ++k) {
+        SeriesDecoder::Known entry;
+        const ShownPicture& s = shown()[static_cast<std::size_t>(k)];
+        if (pictureWindowLoaded(k) && s.identity.isValid()) {
+            const QImage& picture = sourcePictureBox(k).picture();
+            if (!picture.isNull() && picture.cacheKey() == s.key)
+                entry = {s.path, s.identity, picture};
+        }
+        known.push_back(std::move(entry));
+    }
+    return known;
+}
+
 void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName)
 {
     // The decoder raises before the window is touched: a picture that cannot be read leaves
     // it as it was. The box keeps its pictures in blue-green-red order, as decoded, so it
     // shares the decoded pixels instead of copying them.
-    QImage picture = decoder.take(k);
+    FileIdentity identity;
+    QImage picture = decoder.take(k, &identity);
     picture.convertTo(PictureBox::kFormat);
     FormPicture& window = pictureWindow(k);
     window.PictureFile->setPicture(picture);
+    shown()[static_cast<std::size_t>(k)] = {fileName, identity,
+                                            window.PictureFile->picture().cacheKey()};
     window.setCaption(sourceWindowCaption(k, fileName));
 }
 

@@ -2,13 +2,14 @@
 
 #include "engine/ignoremarks.h"
 #include "engine/seriesname.h"
+#include "platform/system/seriesdecoder.h"
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class FormMontage;
 class PictureBox;
-class SeriesDecoder;
 class Shape;
 
 // The steps that "Load Image Files" and "Create Image" share: what they read from the main
@@ -32,6 +33,10 @@ void closeResultWindows();
 // The files of pictures 1 to 30 of a series, as far as their names can be built: what the
 // series decoder works through ahead of the loop that takes the pictures.
 QStringList seriesFileNames(const SeriesName& name, int seriesBase);
+
+// What source windows 1 to 30 show, for the decoder to give back undecoded while its file
+// is unchanged: the pictures that loadSourcePicture put there and that are still there.
+std::vector<SeriesDecoder::Known> shownPictures();
 
 // Puts picture k of the series, taken from the decoder, into its source window and captions
 // the window "Image k -- path". Raises what the picture loader raises (53, 70, 75, 481, 7) and

@@ -176,7 +176,29 @@ tjhandle decompressor()
     return handle.h;
 }
 
+FileIdentity identityOf(const struct stat& st)
+{
+    FileIdentity id;
+    id.device = static_cast<quint64>(st.st_dev);
+    id.inode = static_cast<quint64>(st.st_ino);
+    id.size = static_cast<qint64>(st.st_size);
+    id.modifiedSeconds = static_cast<qint64>(st.st_mtim.tv_sec);
+    id.modifiedNanoseconds = static_cast<qint64>(st.st_mtim.tv_nsec);
+    return id;
+}
+
 } // namespace
+
+FileIdentity fileIdentity(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return {};
+    return identityOf(st);
+}
 
 qint64 pictureMemoryLimit()
 {
@@ -229,6 +251,7 @@ PictureFile::PictureFile(const QString& path) : m_data(std::make_unique<Data>())
     } closer{fd};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw VbError(kErrPathFileAccess);
+    m_identity = identityOf(st);
     if (st.st_size < 16)
         invalidPicture();
     const auto length = static_cast<std::size_t>(st.st_size);

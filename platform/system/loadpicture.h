@@ -22,6 +22,22 @@ qint64 pictureMemoryLimit();
 // Overrides the bound (0 returns to the machine's); for tests.
 void setPictureMemoryLimit(qint64 bytes);
 
+// What tells one state of a file from another: a file written again, or another file put
+// in its place, differs in at least one of these.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+
+    bool isValid() const { return size >= 0; }
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The identity of the file a path names now; an invalid one when it cannot be had.
+FileIdentity fileIdentity(const QString& path);
+
 // A picture file read into memory and checked as far as its header and the length of its
 // data, but not decoded yet: what a series load needs to know before it spends the memory.
 // loadPicture(path) is PictureFile(path).decode().
@@ -35,6 +51,8 @@ public:
     PictureFile& operator=(PictureFile&&) noexcept;
 
     QSize size() const { return m_size; }
+    // The identity of the file as it was read.
+    const FileIdentity& identity() const { return m_identity; }
     // Bytes of the decoded 24-bit picture.
     qint64 decodedBytes() const;
 
@@ -49,4 +67,5 @@ private:
     std::unique_ptr<Data> m_data;
     Kind m_kind = Kind::Bmp;
     QSize m_size;
+    FileIdentity m_identity;
 };

@@ -39,6 +39,8 @@ struct SeriesDecoder::State
     struct Slot
     {
         QString path;
+        SeriesDecoder::Known known;
+        FileIdentity identity;
         Status status = Status::Pending;
         qint64 bytes = 0;
         QImage picture;
@@ -92,8 +94,29 @@ struct SeriesDecoder::State
         return true;
     }
 
+    // A file unchanged since its picture was decoded needs no decoding.
+    bool reuseKnown(std::size_t i)
+    {
+        const SeriesDecoder::Known& known = entries[i].known;
+        if (known.picture.isNull() || !known.identity.isValid() || known.path != entries[i].path ||
+            fileIdentity(entries[i].path) != known.identity)
+            return false;
+        std::unique_lock held(lock);
+        const QSize size = known.picture.size();
+        entries[i].bytes = (static_cast<qint64>(size.width()) * 3 + 3) / 4 * 4 * size.height();
+        entries[i].identity = known.identity;
+        set(i, Status::Sized);
+        if (admit(held, i)) {
+            entries[i].picture = known.picture;
+            set(i, Status::Decoded);
+        }
+        return true;
+    }
+
     void run(std::size_t i)
     {
+        if (reuseKnown(i))
+            return;
         std::optional<PictureFile> file;
         try {
             file.emplace(entries[i].path);
@@ -106,6 +129,7 @@ struct SeriesDecoder::State
         {
             std::unique_lock held(lock);
             entries[i].bytes = file->decodedBytes();
+            entries[i].identity = file->identity();
             set(i, Status::Sized);
             if (!admit(held, i))
                 return;
@@ -128,13 +152,16 @@ struct SeriesDecoder::State
     }
 };
 
-SeriesDecoder::SeriesDecoder(QStringList paths) : m_state(std::make_shared<State>())
+SeriesDecoder::SeriesDecoder(QStringList paths, std::vector<Known> known)
+    : m_state(std::make_shared<State>())
 {
     State& s = *m_state;
     s.budget = seriesMemoryBudget();
     s.entries.resize(static_cast<std::size_t>(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i)
         s.entries[static_cast<std::size_t>(i)].path = paths[i];
+    for (std::size_t i = 0; i < known.size() && i < s.entries.size(); ++i)
+        s.entries[i].known = std::move(known[i]);
     s.running = static_cast<int>(paths.size());
     // In series order: a picture's job never waits for one started after it.
     for (std::size_t i = 0; i < s.entries.size(); ++i) {
@@ -156,7 +183,7 @@ SeriesDecoder::~SeriesDecoder()
     s.changed.wait(held, [&] { return s.running == 0; });
 }
 
-QImage SeriesDecoder::take(int k)
+QImage SeriesDecoder::take(int k, FileIdentity* identity)
 {
     State& s = *m_state;
     if (k < 1 || static_cast<std::size_t>(k) > s.entries.size())
@@ -168,6 +195,9 @@ QImage SeriesDecoder::take(int k)
     switch (slot.status) {
     case State::Status::Decoded:
         slot.status = State::Status::Taken;
+        if (identity)
+            *identity = slot.identity;
+        slot.known = {};
         return std::move(slot.picture);
     case State::Status::Failed:
         std::rethrow_exception(slot.error);

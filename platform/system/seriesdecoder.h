@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/system/loadpicture.h"
+
 #include <QImage>
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <vector>
 
 // Decodes the pictures of a series on all cores, ahead of the window thread that takes them
 // one by one in series order. take(k) gives picture k, or raises exactly what loading that
@@ -14,18 +17,31 @@
 // the memory budget (what a montage of the pictures up to it would take); a picture that
 // would not fit raises SeriesOverBudget and nothing after it is decoded. Pictures after the
 // first failure are not decoded either.
+//
+// A picture already decoded from a file that is still the same file (same identity: device,
+// inode, size, modification time to the nanosecond) is given back as it is, undecoded.
 class SeriesDecoder
 {
 public:
-    // paths[k - 1] is picture k's file.
-    explicit SeriesDecoder(QStringList paths);
+    // What picture k held before, decoded from `path` when it had `identity`.
+    struct Known
+    {
+        QString path;
+        FileIdentity identity;
+        QImage picture;
+    };
+
+    // paths[k - 1] is picture k's file; known[k - 1], where there is one, what picture k
+    // showed before.
+    explicit SeriesDecoder(QStringList paths, std::vector<Known> known = {});
     // Waits for decodes still running; what they made is dropped.
     ~SeriesDecoder();
     SeriesDecoder(const SeriesDecoder&) = delete;
     SeriesDecoder& operator=(const SeriesDecoder&) = delete;
 
-    // Picture k (1 to the number of paths), waiting for it. Each picture is taken once.
-    QImage take(int k);
+    // Picture k (1 to the number of paths), waiting for it, with the identity of the file it
+    // came from. Each picture is taken once.
+    QImage take(int k, FileIdentity* identity = nullptr);
 
 private:
     struct State;

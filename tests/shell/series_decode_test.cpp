@@ -83,6 +83,8 @@ TEST_F(SeriesDecode, SecondRunShowsAPictureChangedOnDisk)
     const QStringList paths = maker.write();
     EXPECT_EQ(create(paths[0]), MontageRunEnd::Completed);
     EXPECT_EQ(pictureAt(SeriesSteps::sourcePictureBox(2), 5, 5), 2);
+    const qint64 picture1 = SeriesSteps::sourcePictureBox(1).picture().cacheKey();
+    const qint64 picture2 = SeriesSteps::sourcePictureBox(2).picture().cacheKey();
 
     // Picture 2's file now holds picture 9's colour, same name and size.
     QImage other(64, 48, QImage::Format_RGB32);
@@ -95,6 +97,19 @@ TEST_F(SeriesDecode, SecondRunShowsAPictureChangedOnDisk)
     EXPECT_EQ(create(paths[0]), MontageRunEnd::Completed);
     EXPECT_EQ(pictureAt(SeriesSteps::sourcePictureBox(2), 5, 5), 9);
     EXPECT_EQ(pixelModule().PointRed(5, 40, 2), qRed(SeriesMaker::colourOf(9)));
+    // The unchanged file was not decoded again; the changed one was.
+    EXPECT_EQ(SeriesSteps::sourcePictureBox(1).picture().cacheKey(), picture1);
+    EXPECT_NE(SeriesSteps::sourcePictureBox(2).picture().cacheKey(), picture2);
+
+    // A file whose modification time alone moved is read again too.
+    QFile touched(paths[0]);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        touched.setFileTime(touched.fileTime(QFileDevice::FileModificationTime).addSecs(-60),
+                            QFileDevice::FileModificationTime));
+    touched.close();
+    EXPECT_EQ(create(paths[0]), MontageRunEnd::Completed);
+    EXPECT_NE(SeriesSteps::sourcePictureBox(1).picture().cacheKey(), picture1);
 
     load(paths[0]);
     EXPECT_EQ(pictureAt(SeriesSteps::sourcePictureBox(2), 5, 5), 9);
