@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -21,7 +22,8 @@
 
 namespace {
 
-qint64 g_limitOverride = 0;
+// Read by the decoding threads.
+std::atomic<qint64> g_limitOverride{0};
 
 qint64 machineLimit()
 {
@@ -202,7 +204,8 @@ FileIdentity fileIdentity(const QString& path)
 
 qint64 pictureMemoryLimit()
 {
-    return g_limitOverride > 0 ? g_limitOverride : machineLimit();
+    const qint64 given = g_limitOverride;
+    return given > 0 ? given : machineLimit();
 }
 
 void setPictureMemoryLimit(qint64 bytes)

@@ -5,6 +5,7 @@
 #include "platform/system/picturethreads.h"
 
 #include <QThreadPool>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -13,14 +14,14 @@
 
 namespace {
 
-qint64 g_budgetOverride = 0;
+std::atomic<qint64> g_budgetOverride{0};
 
 } // namespace
 
 qint64 seriesMemoryBudget()
 {
-    if (g_budgetOverride > 0)
-        return g_budgetOverride;
+    if (const qint64 given = g_budgetOverride; given > 0)
+        return given;
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0)
