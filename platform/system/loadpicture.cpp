@@ -85,6 +85,8 @@ QSize checkBmp(const Bytes& b)
     if (width > INT_MAX / 32 || rows > INT_MAX)
         invalidPicture();
 
+    if ((compression == 1 || compression == 2) && height < 0)
+        invalidPicture(); // run-length data is always stored bottom-up
     if (compression == 0 || compression == 3 || compression == 6) {
         const qint64 rowBytes = (width * bits + 31) / 32 * 4;
         if (static_cast<qint64>(dataAt) + rowBytes * rows > static_cast<qint64>(b.n))
@@ -118,6 +120,64 @@ QSize checkBmp(const Bytes& b)
         }
     }
     return QSize(static_cast<int>(width), static_cast<int>(rows));
+}
+
+// Decodes a run-length BMP (8 or 4 bits a pixel) into a picture whose pixels all start
+// black: runs may skip pixels (deltas, short rows, an early end), and Qt's reader leaves
+// those holding whatever its fresh buffer held.
+QImage decodeRunLengthBmp(const Bytes& b, QSize size)
+{
+    const std::size_t dataAt = b.u32(10);
+    const std::size_t paletteAt = 14 + b.u32(14);
+    const bool eightBits = b.u32(30) == 1;
+    std::uint32_t colours = b.u32(46);
+    if (colours == 0 || colours > 256)
+        colours = eightBits ? 256 : 16;
+    std::uint8_t palette[256][3] = {};
+    for (std::uint32_t i = 0; i < colours && paletteAt + 4 * i + 2 < dataAt; ++i)
+        for (std::size_t c = 0; c < 3; ++c)
+            palette[i][c] = static_cast<std::uint8_t>(b.u8(paletteAt + 4 * i + c));
+
+    QImage image = newPictureImage(size, QImage::Format_BGR888);
+    std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
+    const int width = size.width();
+    const int height = size.height();
+    long long x = 0;
+    long long row = 0; // counted from the bottom
+    const auto put = [&](std::uint32_t index) {
+        if (x < width && row < height)
+            std::memcpy(image.scanLine(static_cast<int>(height - 1 - row)) + 3 * x,
+                        palette[index & 0xFF], 3);
+        ++x;
+    };
+    const auto nibble = [eightBits](std::uint32_t value, std::uint32_t i) {
+        return eightBits ? value : (i % 2 == 0 ? value >> 4 : value & 0x0F);
+    };
+    std::size_t at = dataAt;
+    while (row < height) {
+        const std::uint32_t count = b.u8(at);
+        const std::uint32_t value = b.u8(at + 1);
+        at += 2;
+        if (count > 0) {
+            for (std::uint32_t i = 0; i < count; ++i)
+                put(nibble(value, i));
+        } else if (value == 0) {
+            ++row;
+            x = 0;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            x += b.u8(at);
+            row += b.u8(at + 1);
+            at += 2;
+        } else {
+            for (std::uint32_t i = 0; i < value; ++i)
+                put(nibble(b.u8(at + (eightBits ? i : i / 2)), i));
+            const std::size_t bytes = eightBits ? value : (value + 1) / 2;
+            at += (bytes + 1) / 2 * 2;
+        }
+    }
+    return image;
 }
 
 // Skips a chain of GIF sub-blocks (a length byte, that many bytes, until a length of 0).
@@ -321,6 +381,10 @@ QImage PictureFile::decode() const
             }
             return image;
         }
+
+        const Bytes b{m_data->bytes, m_data->length};
+        if (m_kind == Kind::Bmp && b.u32(14) >= 40 && (b.u32(30) == 1 || b.u32(30) == 2))
+            return decodeRunLengthBmp(b, m_size);
 
         const QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(m_data->bytes),
                                                        static_cast<qsizetype>(m_data->length));

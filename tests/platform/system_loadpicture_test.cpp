@@ -250,3 +250,74 @@ TEST_F(LoadPictureTest, UnreadableFileIsNotAnInvalidPicture)
     }
     EXPECT_EQ(error, 70);
 }
+
+namespace {
+
+// A run-length BMP of 8 x 4 pixels with a grey palette (index i is grey 10 * i).
+QByteArray runLengthBmp(bool eightBits, const QByteArray& runs)
+{
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette.append(QByteArray(3, char(10 * i % 256))).append('\0');
+    const int dataAt = 14 + 40 + palette.size();
+    QByteArray bmp(14 + 40, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian<quint32>(quint32(dataAt + runs.size()), bmp.data() + 2);
+    qToLittleEndian<quint32>(quint32(dataAt), bmp.data() + 10);
+    qToLittleEndian<quint32>(40, bmp.data() + 14);
+    qToLittleEndian<qint32>(8, bmp.data() + 18);
+    qToLittleEndian<qint32>(4, bmp.data() + 22);
+    qToLittleEndian<quint16>(1, bmp.data() + 26);
+    qToLittleEndian<quint16>(eightBits ? 8 : 4, bmp.data() + 28);
+    qToLittleEndian<quint32>(eightBits ? 1 : 2, bmp.data() + 30);
+    qToLittleEndian<quint32>(quint32(runs.size()), bmp.data() + 34);
+    qToLittleEndian<quint32>(256, bmp.data() + 46);
+    return bmp + palette + runs;
+}
+
+QByteArray bytesOf(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+// The grey of each pixel, rows from the top.
+QList<QList<int>> greys(const QImage& img)
+{
+    QList<QList<int>> rows;
+    for (int y = 0; y < img.height(); ++y) {
+        QList<int> row;
+        for (int x = 0; x < img.width(); ++x)
+            row << qGreen(img.pixel(x, y));
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(LoadPictureTest, RunLengthBmpLeavesSkippedPixelsBlack)
+{
+    // Bottom row: 8 of index 5; then a delta of (2, 2) to row 2 from the bottom, an absolute
+    // run of 3 pixels (indices 1, 2, 3), and the end mark before rows 1 and 3 are written.
+    const QByteArray eight =
+        runLengthBmp(true, bytesOf({8, 5, 0, 0, 0, 2, 2, 1, 0, 3, 1, 2, 3, 0, 0, 1}));
+    // The same in 4 bits: an encoded run alternates its two nibbles.
+    const QByteArray four =
+        runLengthBmp(false, bytesOf({8, 0x55, 0, 0, 0, 2, 2, 1, 0, 3, 0x12, 0x30, 0, 1}));
+    const QList<QList<int>> expected = {
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 10, 20, 30, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {50, 50, 50, 50, 50, 50, 50, 50},
+    };
+    for (const QByteArray& bmp : {eight, four}) {
+        SCOPED_TRACE(bmp.size());
+        EXPECT_EQ(greys(loadPicture(writeFile(m_dir, "rle.bmp", bmp))), expected);
+        // Cut before its end mark, it is broken.
+        EXPECT_EQ(errorOf(writeFile(m_dir, "rle_cut.bmp", bmp.left(bmp.size() - 6))), 481);
+    }
+}
