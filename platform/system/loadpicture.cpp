@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -273,20 +272,15 @@ void setPictureMemoryLimit(qint64 bytes)
     g_limitOverride = bytes > 0 ? bytes : 0;
 }
 
-// The file's bytes, mapped rather than read: the decoder reads them once, straight from the
-// page cache.
+// The file's bytes, read into memory of their own: a mapped file that another program cuts
+// short while it is decoded would end the program with SIGBUS.
 struct PictureFile::Data
 {
+    std::unique_ptr<std::uint8_t[]> owned;
     const std::uint8_t* bytes = nullptr;
     std::size_t length = 0;
     // CMYK JPEGs go through Qt's reader, which converts them.
     bool jpegThroughQt = false;
-
-    ~Data()
-    {
-        if (bytes)
-            ::munmap(const_cast<std::uint8_t*>(bytes), length);
-    }
 };
 
 PictureFile::PictureFile(const QString& path) : m_data(std::make_unique<Data>())
@@ -315,13 +309,30 @@ PictureFile::PictureFile(const QString& path) : m_data(std::make_unique<Data>())
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw VbError(kErrPathFileAccess);
     m_identity = identityOf(st);
-    if (st.st_size < 16)
+    // A file larger than its picture may take once decoded is no picture of ours.
+    if (st.st_size < 16 || st.st_size > pictureMemoryLimit())
         invalidPicture();
-    const auto length = static_cast<std::size_t>(st.st_size);
-    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapped == MAP_FAILED)
-        throw VbError(errno == ENOMEM ? kErrOutOfMemory : kErrPathFileAccess);
-    m_data->bytes = static_cast<const std::uint8_t*>(mapped);
+    std::size_t length = static_cast<std::size_t>(st.st_size);
+    try {
+        m_data->owned = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+    } catch (const std::bad_alloc&) {
+        throw VbError(kErrOutOfMemory);
+    }
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::read(fd, m_data->owned.get() + got, length - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw VbError(kErrPathFileAccess);
+        if (n == 0)
+            break; // cut short since the size was taken: judged on what is there
+        got += static_cast<std::size_t>(n);
+    }
+    length = got;
+    if (length < 16)
+        invalidPicture();
+    m_data->bytes = m_data->owned.get();
     m_data->length = length;
 
     // The content decides, not the name: a misnamed file is read for what it holds.
