@@ -370,9 +370,14 @@ PictureFile::~PictureFile() = default;
 PictureFile::PictureFile(PictureFile&&) noexcept = default;
 PictureFile& PictureFile::operator=(PictureFile&&) noexcept = default;
 
+qint64 decodedPictureBytes(QSize size)
+{
+    return (static_cast<qint64>(size.width()) * 3 + 3) / 4 * 4 * size.height();
+}
+
 qint64 PictureFile::decodedBytes() const
 {
-    return (static_cast<qint64>(m_size.width()) * 3 + 3) / 4 * 4 * m_size.height();
+    return decodedPictureBytes(m_size);
 }
 
 QImage PictureFile::decode() const

@@ -38,6 +38,9 @@ struct FileIdentity
 // The identity of the file a path names now; an invalid one when it cannot be had.
 FileIdentity fileIdentity(const QString& path);
 
+// Bytes of a decoded 24-bit picture of that size (rows padded to 4 bytes).
+qint64 decodedPictureBytes(QSize size);
+
 // A picture file read into memory and checked as far as its header and the length of its
 // data, but not decoded yet: what a series load needs to know before it spends the memory.
 // loadPicture(path) is PictureFile(path).decode().

@@ -103,8 +103,7 @@ struct SeriesDecoder::State
             fileIdentity(entries[i].path) != known.identity)
             return false;
         std::unique_lock held(lock);
-        const QSize size = known.picture.size();
-        entries[i].bytes = (static_cast<qint64>(size.width()) * 3 + 3) / 4 * 4 * size.height();
+        entries[i].bytes = decodedPictureBytes(known.picture.size());
         entries[i].identity = known.identity;
         set(i, Status::Sized);
         if (admit(held, i)) {
