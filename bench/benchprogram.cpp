@@ -4,6 +4,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/screeninfo.h"
 #include "platform/forms/windowmetrics.h"
+#include "platform/system/picturebuffer.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 
@@ -40,6 +41,13 @@ void ensureBenchProgram()
         setScreenInfo(ScreenInfo::designScreen());
         setWindowMetrics(WindowMetrics::testMetrics());
         setMsgBoxHook([](const MsgBoxRecord&) { return vbOK; });
+        // QV_BENCH_PICTURE_BUFFERS=plain or huge measures the picture memory without its
+        // reuse, or without huge pages either.
+        const QString buffers = qEnvironmentVariable("QV_BENCH_PICTURE_BUFFERS");
+        if (buffers == QLatin1String("plain"))
+            setPictureBufferMode(PictureBufferMode::Plain);
+        else if (buffers == QLatin1String("huge"))
+            setPictureBufferMode(PictureBufferMode::HugePages);
         MainModule& mm = mainModule();
         mm.takeWindowMetrics();
         mm.silentLoad = false;

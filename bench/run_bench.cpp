@@ -15,12 +15,18 @@
 #include "output/picturewindows.h"
 #include "platform/forms/picturebox.h"
 #include "platform/system/loadpicture.h"
+#include "platform/system/picturebuffer.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 #include "shell/modulepoint_windows.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -42,6 +48,20 @@ void ensureProgram()
 const BenchSeries& series()
 {
     return benchSeries();
+}
+
+// Unchanged files are not decoded again: a run that is to decode them moves their
+// modification time first (a few system calls, outside what is timed where that matters).
+void markSeriesChanged()
+{
+    static qint64 step = 0;
+    const QDateTime when = QDateTime::currentDateTime().addMSecs(++step);
+    for (const QString& path : series().paths) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite) ||
+            !f.setFileTime(when, QFileDevice::FileModificationTime))
+            throw std::runtime_error("cannot touch a file of the series");
+    }
 }
 
 void reportPictures(benchmark::State& state)
@@ -90,6 +110,7 @@ void BM_Run_SeriesLoad(benchmark::State& state)
     const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     for (auto _ : state) {
+        markSeriesChanged();
         fm.textFileName->setText(s.paths[0]);
         fm.mnuLoad_Click();
         if (mainModule().imageCount != kPictures) {
@@ -121,6 +142,7 @@ void BM_Run_CreateImage(benchmark::State& state)
     const BenchSeries& s = series();
     FormMontage& fm = formMontage();
     for (auto _ : state) {
+        markSeriesChanged();
         fm.textFileName->setText(s.paths[0]);
         if (fm.CommandGo_Click() != MontageRunEnd::Completed) {
             state.SkipWithError("the montage run did not complete");
@@ -146,6 +168,7 @@ void BM_Run_CreateImageOverDecode(benchmark::State& state)
             const QImage img = loadPicture(path);
             benchmark::DoNotOptimize(img.constBits());
         }
+        markSeriesChanged();
         const auto t1 = Clock::now();
         fm.textFileName->setText(s.paths[0]);
         if (fm.CommandGo_Click() != MontageRunEnd::Completed) {
@@ -160,14 +183,9 @@ void BM_Run_CreateImageOverDecode(benchmark::State& state)
         runs.push_back(run);
         ratios.push_back(run / decode);
     }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-    };
-    state.counters["decode ms"] = median(decodes) * 1e3;
-    state.counters["run ms"] = median(runs) * 1e3;
-    state.counters["run / decode"] = median(ratios);
+    state.counters["decode ms"] = medianOf(decodes) * 1e3;
+    state.counters["run ms"] = medianOf(runs) * 1e3;
+    state.counters["run / decode"] = medianOf(ratios);
 }
 BENCHMARK(BM_Run_CreateImageOverDecode)
     ->Unit(benchmark::kMillisecond)
@@ -213,6 +231,7 @@ void BM_Run_CreateImagePeakMemory(benchmark::State& state)
         pixelModule().sourcePixels().clear();
         pixelModule().montagePixels().clear();
         pixelModule().previewPixels().clear();
+        releaseIdlePictureBuffers();
         const double before = statusBytes("VmRSS");
         const bool reset = resetPeak();
         state.ResumeTiming();
@@ -241,5 +260,143 @@ BENCHMARK(BM_Run_CreateImagePeakMemory)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// Against the outside reference, `djpeg -bmp` one process per file: each iteration times the
+// reference and then one run of the program, and the median of the pairs' ratios is the
+// figure to read (other work on a shared machine slows both sides of a pair alike).
+template <typename Run> void pairWithDjpeg(benchmark::State& state, Run run)
+{
+    const BenchSeries& s = series();
+    std::vector<double> refs, runs, ratios;
+    for (auto _ : state) {
+        const double ref = djpegSeriesSeconds(s.paths);
+        const double ours = run();
+        if (ours < 0) {
+            state.SkipWithError("the run did not complete");
+            return;
+        }
+        state.SetIterationTime(ours);
+        refs.push_back(ref);
+        runs.push_back(ours);
+        ratios.push_back(ours / ref);
+    }
+    state.counters["djpeg ms"] = medianOf(refs) * 1e3;
+    state.counters["run ms"] = medianOf(runs) * 1e3;
+    state.counters["run / djpeg"] = medianOf(ratios);
+}
+
+template <typename F> double secondsOf(F&& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!f())
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bool createImage()
+{
+    FormMontage& fm = formMontage();
+    fm.textFileName->setText(series().paths[0]);
+    return fm.CommandGo_Click() == MontageRunEnd::Completed;
+}
+
+bool loadImageFiles()
+{
+    FormMontage& fm = formMontage();
+    fm.textFileName->setText(series().paths[0]);
+    fm.mnuLoad_Click();
+    return mainModule().imageCount == kPictures;
+}
+
+// A repeat "Create Image": every file is decoded again.
+void BM_Run_CreateImageOverDjpeg(benchmark::State& state)
+{
+    ensureProgram();
+    createImage();
+    pairWithDjpeg(state, [] {
+        markSeriesChanged();
+        return secondsOf(createImage);
+    });
+}
+BENCHMARK(BM_Run_CreateImageOverDjpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+
+// A repeat "Create Image" over files unchanged since the last run: nothing is decoded.
+void BM_Run_CreateImageUnchangedOverDjpeg(benchmark::State& state)
+{
+    ensureProgram();
+    createImage();
+    pairWithDjpeg(state, [] { return secondsOf(createImage); });
+}
+BENCHMARK(BM_Run_CreateImageUnchangedOverDjpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+
+void BM_Run_SeriesLoadOverDjpeg(benchmark::State& state)
+{
+    ensureProgram();
+    loadImageFiles();
+    pairWithDjpeg(state, [] {
+        markSeriesChanged();
+        return secondsOf(loadImageFiles);
+    });
+}
+BENCHMARK(BM_Run_SeriesLoadOverDjpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+
+// The first "Create Image" of a fresh process, in a process of its own that
+// BM_Run_FreshProcessOverDjpeg starts: it prints the run's seconds and its peak resident
+// memory above what the program held before it.
+void BM_Run_FirstCreateImageChild(benchmark::State& state)
+{
+    if (!qEnvironmentVariableIsSet("QV_BENCH_SERIES_DIR")) {
+        state.SkipWithError("started by BM_Run_FreshProcessOverDjpeg");
+        return;
+    }
+    ensureProgram();
+    for (auto _ : state) {
+        const double before = statusBytes("VmRSS");
+        resetPeak();
+        const double seconds = secondsOf(createImage);
+        const double peak = statusBytes("VmHWM");
+        printf("first-run %.6f %.0f\n", seconds, peak - before);
+        fflush(stdout);
+    }
+}
+BENCHMARK(BM_Run_FirstCreateImageChild)->Iterations(1);
+
+void BM_Run_FreshProcessOverDjpeg(benchmark::State& state)
+{
+    ensureProgram();
+    std::vector<double> peaks;
+    pairWithDjpeg(state, [&peaks] {
+        QProcess child;
+        QStringList env = QProcess::systemEnvironment();
+        env << QStringLiteral("QV_BENCH_SERIES_DIR=") + series().folder;
+        child.setEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--benchmark_filter=BM_Run_FirstCreateImageChild")});
+        if (!child.waitForFinished(120000))
+            return -1.0;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+            if (line.startsWith("first-run ")) {
+                const QList<QByteArray> f = line.split(' ');
+                peaks.push_back(f.value(2).toDouble());
+                return f.value(1).toDouble();
+            }
+        return -1.0;
+    });
+    state.counters["decoded MB"] = kDecodedBytes / 1e6;
+    state.counters["peak / decoded"] = medianOf(peaks) / kDecodedBytes;
+}
+BENCHMARK(BM_Run_FreshProcessOverDjpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/modulepoint.h"
 
 #include "platform/runtime/vberror.h"
+#include "platform/system/parallelfor.h"
 
 #include <limits>
 #include <unistd.h>
@@ -53,18 +54,18 @@ void ModulePoint::LoadPixels(const FullCapture& in, const SizeMessageSink& showM
     m_sourcePixels.size(first.width(), first.height(), static_cast<int>(in.pictures.size()),
                         m_storeByteLimit, PixelStore::Contents::Unwritten);
     const int slotCount = static_cast<int>(in.pictures.size());
-    int slot = 1;
+    // Each picture has its own block: they are copied side by side on all cores.
     try {
-        for (; slot <= slotCount; ++slot) {
-            const QImage* p = in.pictures[static_cast<std::size_t>(slot - 1)];
+        parallelFor(slotCount, [&](int i) {
+            const QImage* p = in.pictures[static_cast<std::size_t>(i)];
             if (p)
-                m_sourcePixels.captureBlock(*p, slot);
+                m_sourcePixels.captureBlock(*p, i + 1);
             else
-                m_sourcePixels.clearBlock(slot);
-        }
+                m_sourcePixels.clearBlock(i + 1);
+        });
     } catch (...) {
-        // What was not captured reads 0, as after a clearing sizing.
-        for (; slot <= slotCount; ++slot)
+        // Nothing half-captured is left: every block reads 0, as after a clearing sizing.
+        for (int slot = 1; slot <= slotCount; ++slot)
             m_sourcePixels.clearBlock(slot);
         throw;
     }

@@ -17,6 +17,7 @@
 #include "platform/forms/pointer.h"
 #include "platform/runtime/vberror.h"
 #include "platform/runtime/vbnumber.h"
+#include "platform/system/seriesdecoder.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 #include "shell/modulepoint_windows.h"
@@ -180,6 +181,9 @@ CreateRun::Flow CreateRun::reloadSeries()
     m_stage = 4200;
     m_mm.seriesBase = seriesBaseOf(*name);
 
+    // Decodes the series on all cores while the loop below shows picture after picture.
+    SeriesDecoder decoder(SeriesSteps::seriesFileNames(*name, m_mm.seriesBase),
+                          SeriesSteps::shownPictures());
     for (;;) {
         m_stage = 5000;
         ++m_mm.imageCount;
@@ -197,11 +201,24 @@ CreateRun::Flow CreateRun::reloadSeries()
         const int k = m_mm.imageCount;
         try {
             m_mm.imageFileName = pictureFileName(*name, m_mm.seriesBase, k);
-            SeriesSteps::loadSourcePicture(k, m_mm.imageFileName);
+            SeriesSteps::loadSourcePicture(decoder, k, m_mm.imageFileName);
             SeriesSteps::restoreSourceWindow(m_main, k);
             doEvents();
         } catch (const ProgramEnding&) {
             throw;
+        } catch (const SeriesOverBudget& over) {
+            // The pictures before it make the series; with none there is no montage.
+            const MessageText m = SeriesSteps::memoryLimitMessage(over.picture());
+            if (k == 1) {
+                endWithMessage(m.text, vbCritical, m.title);
+                return Flow::Wrap;
+            }
+            try {
+                msgBox(m.text, vbCritical, m.title);
+            } catch (const VbError&) {
+            }
+            --m_mm.imageCount;
+            break;
         } catch (const VbError& e) {
             if (e.number() == kErrInvalidPicture) {
                 // No montage from a series with a picture that cannot be read; the

@@ -16,6 +16,7 @@
 #include "platform/forms/pointer.h"
 #include "platform/runtime/stage.h"
 #include "platform/runtime/vberror.h"
+#include "platform/system/seriesdecoder.h"
 #include "shell/mainmodule.h"
 #include "shell/seriessteps.h"
 #include "shell/windowmenus.h"
@@ -83,6 +84,9 @@ void FormMontage::mnuLoad_Click()
         stage = 420;
         mm.seriesBase = seriesBaseOf(*name);
 
+        // Decodes the series on all cores while the loop below shows picture after picture.
+        SeriesDecoder decoder(SeriesSteps::seriesFileNames(*name, mm.seriesBase),
+                              SeriesSteps::shownPictures());
         for (int k = 1;; ++k) {
             stage = 500;
             mm.imageCount = static_cast<std::int16_t>(k);
@@ -100,7 +104,7 @@ void FormMontage::mnuLoad_Click()
             stage = 510;
             try {
                 mm.imageFileName = pictureFileName(*name, mm.seriesBase, k);
-                SeriesSteps::loadSourcePicture(k, mm.imageFileName);
+                SeriesSteps::loadSourcePicture(decoder, k, mm.imageFileName);
                 SeriesSteps::restoreSourceWindow(*this, k);
                 doEvents();
                 if (isChecked(mnuAddOffsets)) {
@@ -109,6 +113,14 @@ void FormMontage::mnuLoad_Click()
                 }
             } catch (const ProgramEnding&) {
                 throw;
+            } catch (const SeriesOverBudget& over) {
+                // The pictures before it stay loaded and make the series.
+                try {
+                    showMessage(SeriesSteps::memoryLimitMessage(over.picture()), vbCritical);
+                } catch (const VbError&) {
+                }
+                mm.imageCount = static_cast<std::int16_t>(k - 1);
+                break;
             } catch (const std::exception&) {
                 // The first number that cannot be loaded ends the series, a gap included.
                 mm.imageCount = static_cast<std::int16_t>(k - 1);

@@ -9,7 +9,7 @@
 #include "platform/forms/shape.h"
 #include "platform/runtime/vberror.h"
 #include "platform/runtime/vbnumber.h"
-#include "platform/system/loadpicture.h"
+#include "platform/system/seriesdecoder.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 #include "shell/settingsfile.h"
@@ -32,6 +32,19 @@ template <typename F> void skipOnFailure(F&& step)
     } catch (const VbError&) {
     } catch (const std::bad_alloc&) {
     }
+}
+
+// The file each source window's picture was decoded from, and that picture's key.
+struct ShownPicture
+{
+    QString path;
+    FileIdentity identity;
+    qint64 key = 0;
+};
+std::array<ShownPicture, kPictureWindowSlots>& shown()
+{
+    static std::array<ShownPicture, kPictureWindowSlots> table;
+    return table;
 }
 
 } // namespace
@@ -83,16 +96,60 @@ void closeResultWindows()
     skipOnFailure([] { unloadPreviewWindow(); });
 }
 
-void loadSourcePicture(int k, const QString& fileName)
+QStringList seriesFileNames(const SeriesName& name, int seriesBase)
 {
-    // Decode before touching the window: a picture that cannot be read leaves it as it was.
-    // The box keeps its pictures in blue-green-red order; converting the freshly decoded
-    // picture in place spares the box a second full-size copy.
-    QImage picture = loadPicture(fileName);
+    QStringList names;
+    try {
+        for (int k = 1; k <= kMaxSeriesPictures; ++k)
+            names << pictureFileName(name, seriesBase, k);
+    } catch (const VbError&) {
+        // A number beyond 16 bits: the loop that takes the pictures meets the same failure.
+    }
+    return names;
+}
+
+std::vector<SeriesDecoder::Known> shownPictures()
+{
+    std::vector<SeriesDecoder::Known> known;
+    for (int k = 1; k < kPictureWindowSlots; ++k) {
+        SeriesDecoder::Known entry;
+        const ShownPicture& s = shown()[static_cast<std::size_t>(k)];
+        if (pictureWindowLoaded(k) && s.identity.isValid()) {
+            const QImage& picture = sourcePictureBox(k).picture();
+            if (!picture.isNull() && picture.cacheKey() == s.key)
+                entry = {s.path, s.identity, picture};
+        }
+        known.push_back(std::move(entry));
+    }
+    return known;
+}
+
+void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName)
+{
+    // The decoder raises before the window is touched: a picture that cannot be read leaves
+    // it as it was. The box keeps its pictures in blue-green-red order, as decoded, so it
+    // shares the decoded pixels instead of copying them.
+    FileIdentity identity;
+    QImage picture = decoder.take(k, &identity);
     picture.convertTo(PictureBox::kFormat);
     FormPicture& window = pictureWindow(k);
     window.PictureFile->setPicture(picture);
+    shown()[static_cast<std::size_t>(k)] = {fileName, identity,
+                                            window.PictureFile->picture().cacheKey()};
     window.setCaption(sourceWindowCaption(k, fileName));
+}
+
+MessageText memoryLimitMessage(int k)
+{
+    const QString title = QStringLiteral("No wuckas mate");
+    if (k <= 1)
+        return {QStringLiteral("There is not enough memory for a montage of a picture this large."),
+                title};
+    return {QStringLiteral("There is not enough memory for a montage of") +
+                signForm(std::int64_t{k}) +
+                QStringLiteral(" pictures of this size, so I will use the first") +
+                signForm(std::int64_t{k - 1}) + QStringLiteral("."),
+            title};
 }
 
 void restoreSourceWindow(FormMontage& main, int k)

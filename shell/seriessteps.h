@@ -1,8 +1,12 @@
 #pragma once
 
 #include "engine/ignoremarks.h"
+#include "engine/seriesname.h"
+#include "platform/system/seriesdecoder.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class FormMontage;
 class PictureBox;
@@ -26,9 +30,21 @@ void hideSourceWindows(FormMontage& main);
 // step that fails is skipped.
 void closeResultWindows();
 
-// Loads picture k of the series from a file into its source window and captions the window
-// "Image k -- path". Raises what the picture loader raises (53, 481, 7).
-void loadSourcePicture(int k, const QString& fileName);
+// The files of pictures 1 to 30 of a series, as far as their names can be built: what the
+// series decoder works through ahead of the loop that takes the pictures.
+QStringList seriesFileNames(const SeriesName& name, int seriesBase);
+
+// What source windows 1 to 30 show, for the decoder to give back undecoded while its file
+// is unchanged: the pictures that loadSourcePicture put there and that are still there.
+std::vector<SeriesDecoder::Known> shownPictures();
+
+// Puts picture k of the series, taken from the decoder, into its source window and captions
+// the window "Image k -- path". Raises what the picture loader raises (53, 70, 75, 481, 7) and
+// SeriesOverBudget; a picture that cannot be had leaves the window as it was.
+void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName);
+
+// The message for a series whose picture k would take its montage past the memory budget.
+MessageText memoryLimitMessage(int k);
 
 // A source window the user minimised or maximised comes back visible and normal, with its
 // ignore item; any other is set to normal without being shown.

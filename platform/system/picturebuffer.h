@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <cstddef>
+
+// Images for decoded pictures. A large picture's pixels come from memory of their own that
+// is asked for in huge pages, and a buffer that a picture gave up is kept for the next
+// picture of the same size: decoding a series again then writes into memory that is already
+// there instead of faulting in fresh pages, which costs more than the decoding itself.
+//
+// The image's bytes are not cleared: the caller writes every row before the image is shown
+// or read. Raises VbError 7 when the memory cannot be had.
+QImage newPictureImage(QSize size, QImage::Format format);
+
+// Bytes kept in buffers that no picture uses, and the most that are kept.
+std::size_t idlePictureBufferBytes();
+void setIdlePictureBufferLimit(std::size_t bytes);
+// Gives the kept buffers back to the system.
+void releaseIdlePictureBuffers();
+// How new images get their memory; for measuring. Plain: Qt's own allocation.
+enum class PictureBufferMode { Plain, HugePages, HugePagesReused };
+void setPictureBufferMode(PictureBufferMode mode);

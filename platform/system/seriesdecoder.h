@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/system/loadpicture.h"
+
+#include <QImage>
+#include <QStringList>
+#include <exception>
+#include <memory>
+#include <vector>
+
+// Decodes the pictures of a series on all cores, ahead of the window thread that takes them
+// one by one in series order. take(k) gives picture k, or raises exactly what loading that
+// file alone would raise, so a loop over take(1), take(2), ... behaves as one that loads the
+// files itself: the first failure ends it, at its place.
+//
+// Before a picture is decoded its header is read and the series so far is checked against
+// the memory budget (what a montage of the pictures up to it would take); a picture that
+// would not fit raises SeriesOverBudget and nothing after it is decoded. Pictures after the
+// first failure are not decoded either.
+//
+// A picture already decoded from a file that is still the same file (same identity: device,
+// inode, size, modification time to the nanosecond) is given back as it is, undecoded.
+class SeriesDecoder
+{
+public:
+    // What picture k held before, decoded from `path` when it had `identity`.
+    struct Known
+    {
+        QString path;
+        FileIdentity identity;
+        QImage picture;
+    };
+
+    // paths[k - 1] is picture k's file; known[k - 1], where there is one, what picture k
+    // showed before.
+    explicit SeriesDecoder(QStringList paths, std::vector<Known> known = {});
+    // Waits for decodes still running; what they made is dropped.
+    ~SeriesDecoder();
+    SeriesDecoder(const SeriesDecoder&) = delete;
+    SeriesDecoder& operator=(const SeriesDecoder&) = delete;
+
+    // Picture k (1 to the number of paths), waiting for it, with the identity of the file it
+    // came from. Each picture is taken once.
+    QImage take(int k, FileIdentity* identity = nullptr);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// Picture `picture` of the series would take the montage past the memory budget.
+class SeriesOverBudget : public std::exception
+{
+public:
+    explicit SeriesOverBudget(int picture) : m_picture(picture) {}
+    int picture() const { return m_picture; }
+    const char* what() const noexcept override { return "series over the memory budget"; }
+
+private:
+    int m_picture;
+};
+
+// What a montage run holds per byte of decoded picture: each picture once in its window and
+// once in the source store, the window's own screen buffer (4 bytes a pixel), and the montage
+// with its store, picture and window, reckoned as one more picture. The run benchmark
+// measured 3.6 times the decoded pictures at the peak of a first run of ten pictures:
+// 3.3 x 11 / 10.
+inline constexpr double kRunBytesPerPictureByte = 3.3;
+
+// The memory a series and its montage may take: three quarters of the machine's memory.
+qint64 seriesMemoryBudget();
+// Overrides the budget (0 returns to the machine's); for tests.
+void setSeriesMemoryBudget(qint64 bytes);
