@@ -49,6 +49,16 @@ void FormUsed::setLabelText(const QString& text)
         LabelUsed->adjustSize();
 }
 
+int FormUsed::labelTextHeight() const
+{
+    const QFontMetrics metrics(font());
+    const QString text = LabelUsed->text();
+    if (text.isEmpty())
+        return metrics.height();
+    return metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::AlignTop, text)
+        .height();
+}
+
 bool FormUsed::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == client() && event->type() == QEvent::LayoutRequest &&

@@ -19,6 +19,8 @@ public:
 
     // Sets the label's text and sizes the label to it.
     void setLabelText(const QString& text);
+    // Height in pixels of the label's text in the window's font; one line when it is empty.
+    int labelTextHeight() const;
 
     void formActivate() override; // Form_GotFocus: it has no control that takes the focus
 

@@ -241,13 +241,7 @@ void CreateRun::wrapUp()
     m_stage = 10500;
     {
         FormUsed& used = mainUsedWindow();
-        const QLabel* label = used.LabelUsed;
-        const QFontMetrics fm(used.font());
-        const QString text = label->text();
-        const int textHeight = text.isEmpty() ? fm.height()
-                                              : fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
-                                                                Qt::AlignLeft | Qt::AlignTop, text)
-                                                    .height();
+        const int textHeight = used.labelTextHeight();
         const double tpp = m_mm.twipsPerPixel;
         used.resizeTwips(used.widthTwips(),
                          (m_mm.frameHeight + m_mm.menuHeight + textHeight) * tpp);

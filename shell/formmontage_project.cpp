@@ -95,12 +95,7 @@ void placeUsedWindow(const FormMontage& fm)
     const double tpp = mm.twipsPerPixel;
     FormUsed& used = mainUsedWindow();
     const QFontMetrics metrics(used.font());
-    const QString map = used.LabelUsed->text();
-    const int textHeight =
-        map.isEmpty()
-            ? metrics.height()
-            : metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::AlignTop, map)
-                  .height();
+    const int textHeight = used.labelTextHeight();
     const double increment = mm.incrementSize > 0 ? mm.incrementSize : 1;
     used.setOuterGeometryTwips(
         0, (mm.captionHeight + mm.menuHeight + fm.textFileName->height()) * tpp,
