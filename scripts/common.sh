@@ -46,7 +46,7 @@ setup_packages()
     step "updating the package lists (apt-get update)"
     apt-get update
     step "installing ${#missing[@]} packages and what they depend on: ${missing[*]}"
-    echo "(on a fresh Debian 12 this is about 300 MB to download, a few minutes)"
+    echo "(on a fresh Debian 12 this is about 230 MB to download and 1 GB on disk, a few minutes)"
     apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
