@@ -68,14 +68,15 @@ void writeNumber(const char* key, double value)
 // the other more than once per change.
 void boxChanged(const QLineEdit* box, QScrollBar* bar)
 {
-    const double v = val(box->text());
+    // The box may hold a hand-edited "1e309": it reads as an infinity, outside every range.
+    const double v = StoredValue::number(box->text());
     if (v >= bar->minimum() && v <= bar->maximum() && v != bar->value())
         bar->setValue(static_cast<int>(std::nearbyint(v)));
 }
 
 void barChanged(const QScrollBar* bar, QLineEdit* box)
 {
-    if (bar->value() != val(box->text()))
+    if (bar->value() != StoredValue::number(box->text()))
         box->setText(plainForm(bar->value()));
 }
 

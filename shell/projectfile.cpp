@@ -31,9 +31,13 @@ public:
     QString value(const QString& key, const QString& missing = QStringLiteral("0"),
                   int bufferSize = ProfileFile::kDefaultBufferSize) const
     {
-        return ProfileFile::readFrom(m_content, QLatin1String(ProjectKeys::kSection), key, missing,
-                                     bufferSize)
-            .value;
+        const QString v = ProfileFile::readFrom(m_content, QLatin1String(ProjectKeys::kSection),
+                                                key, missing, bufferSize)
+                              .value;
+        // The value ends at a NUL held in the file, as the profile buffer ends it: a path
+        // with a NUL inside would name another file to the system than the one shown.
+        const qsizetype nul = v.indexOf(QChar(u'\0'));
+        return nul < 0 ? v : v.left(nul);
     }
     QString value(const char* key) const { return value(QLatin1String(key)); }
 

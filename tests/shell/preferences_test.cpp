@@ -6,6 +6,7 @@
 #include "platform/system/registrystore.h"
 #include "shell/desktopentries.h"
 #include "shell/formpreferences.h"
+#include "shell/preferencesettings.h"
 #include "shell/settingskeys.h"
 #include "shell/startup.h"
 #include "tests/shell/shelltest.h"
@@ -13,8 +14,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <cmath>
 
 namespace {
 
@@ -339,3 +342,85 @@ INSTANTIATE_TEST_SUITE_P(Table, FileManagerEntry, ::testing::ValuesIn(kEntryCase
                          [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
+
+// A settings file edited by hand with every numeric key at one value the program never
+// writes: start-up, File > Preferences, OK, the reset and the close box go through without a
+// message, and what OK stores is a number again.
+class HandEditedNumbers : public Preferences, public ::testing::WithParamInterface<QByteArray>
+{
+protected:
+    void SetUp() override
+    {
+        Preferences::SetUp();
+        failures().clear();
+        m_previous = qInstallMessageHandler(&HandEditedNumbers::record);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(m_previous);
+        Preferences::TearDown();
+    }
+    // What the event handlers report of a failure no handler of theirs caught.
+    static QStringList& failures()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg && text.contains(QLatin1String("unhandled")))
+            failures() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_P(HandEditedNumbers, NeverStopThePreferencesWindow)
+{
+    using namespace SettingsKeys;
+    const char* numericKeys[] = {kMontageMethod, kIncrement,   kOriginatingImage, kLoadImages,
+                                 kTargetColor,   kShortcut,    kRightMouse,       kAutoSmooth,
+                                 kEdgeFactor,    kFocusFactor, kDiffFactor,       kEdgeFactor2};
+    QByteArray ini = "[preferences]\r\n";
+    for (const char* key : numericKeys)
+        ini += QByteArray(key) + '=' + GetParam() + "\r\n";
+    QFile f(settings().path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(ini), ini.size());
+    f.close();
+    const QString asRead = stored(kEdgeFactor);
+    msgBoxes.emplace();
+
+    ASSERT_EQ(Main({}, programDir()), StartupOutcome::Running);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(UserDriver(formMontage()).trigger("mnuPreferences"));
+        FormPreferences& w = formPreferences();
+        w.formActivate();
+        w.CommandSmoothReset->click();
+        if (round == 0)
+            ok();
+        else
+            w.unload(vbFormControlMenu);
+        EXPECT_FALSE(formPreferencesIfLoaded());
+    }
+    EXPECT_EQ(msgBoxes->texts(), QStringList());
+    EXPECT_TRUE(failures().isEmpty()) << failures().join(u'\n').toStdString();
+    // A key OK writes holds a finite number; one it passes over keeps the hand-edited text.
+    for (const char* key : numericKeys) {
+        const QString value = stored(key);
+        if (value == asRead)
+            continue;
+        const bool isNumber = !value.isEmpty() && (value[0].isDigit() || value[0] == u'-');
+        EXPECT_TRUE(isNumber && std::isfinite(StoredValue::number(value)))
+            << key << " stored " << value.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HandEditedNumbers,
+                         ::testing::Values(QByteArray("1e309"), QByteArray("-1e309"),
+                                           QByteArray("nan"), QByteArray(300, '9'),
+                                           QByteArray("12\0"
+                                                      "34",
+                                                      5)));

@@ -464,6 +464,17 @@ TEST_F(Projects, BadProjectChangesNothing)
     }
 }
 
+TEST_F(Projects, NulEndsTheFirstFileName)
+{
+    const QString first = series("pics").count(3).write()[0];
+    QByteArray bytes = projectFileBytes("\r\n  First file name =" + first +
+                                        "\r\n  Montage made from dominant image numbers:\r\n\r\n");
+    bytes.replace(first.toUtf8(), first.toUtf8() + QByteArray("\0/elsewhere/b1.bmp", 18));
+    openProject(writeFile("work/nul.mon", bytes));
+    EXPECT_EQ(firstFileBox(), first);
+    EXPECT_EQ(mainModule().imageCount, 3);
+}
+
 TEST_F(Projects, FolderInsteadOfAProjectIsRefused)
 {
     ASSERT_TRUE(QDir().mkpath(pathIn("dir.mon")));

@@ -250,3 +250,33 @@ TEST_F(ProjectFileOnDisk, ReadsOnlyRegularFilesOfAProjectsSize)
 }
 
 } // namespace
+
+// A NUL in a value ends it, as the profile buffer ends it: found by fuzzing, a first-file
+// name that began with a NUL came back holding it.
+TEST(ProjectFile, ValueEndsAtANul)
+{
+    const ProjectContent found = parseProject(
+        readProjectFile(QStringLiteral(QV_TEST_DATA_DIR "/project/nul-in-first-file.mon")));
+    EXPECT_EQ(found.firstFileName, "");
+    EXPECT_FALSE(found.offsetsOn);
+
+    struct Case
+    {
+        QByteArray line;
+        QString name;
+        QString increment;
+    } cases[] = {
+        {QByteArray("  First file name =/p/a1.bmp\0/etc/x\r\n  Increment size =2\0"
+                    "0\r\n",
+                    60),
+         "/p/a1.bmp", "2"},
+        {QByteArray("  First file name =\0/p/a1.bmp\r\n", 31), "", "0"},
+        {"  First file name =/p/a1.bmp\r\n", "/p/a1.bmp", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const ProjectContent p = parseProject("[project]\r\n" + c.line);
+        EXPECT_EQ(p.firstFileName, c.name);
+        EXPECT_EQ(p.increment, c.increment);
+    }
+}
