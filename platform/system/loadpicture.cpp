@@ -83,6 +83,9 @@ QSize checkBmp(const Bytes& b)
     const qint64 rows = height < 0 ? -height : height;
     if (width > INT_MAX / 32 || rows > INT_MAX)
         invalidPicture();
+    // Only the depths a bitmap can have; a made-up one would also overflow the row size.
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        invalidPicture();
 
     if ((compression == 1 || compression == 2) && height < 0)
         invalidPicture(); // run-length data is always stored bottom-up

@@ -90,6 +90,7 @@ TEST_F(LoadPictureTest, FailuresCarryTheirNumbers)
         {fixture("broken_header.jpg"), 481},
         {fixture("text_named.gif"), 481},
         {fixture("huge_dimensions.bmp"), 481},
+        {fixture("bmp_depth_overflow.bmp"), 481},
         {png, 481}, // only the types the program reads
     };
     for (const Case& c : cases) {
