@@ -3,7 +3,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # Corpora grow in build-fuzz/corpus/<target>, seeded from fuzz/corpus/<target>; a finding is
 # written to build-fuzz/findings/ and makes the script fail. FUZZ_JOBS runs that many targets
-# at once (default 1); FUZZ_BUILD names the build folder; JOBS the build jobs (default nproc).
+# at once (default 1); FUZZ_BUILD names the build folder; JOBS the build jobs (default nproc);
+# FUZZ_SEED fixes libFuzzer's random seed, so a run can be repeated.
 set -eu
 
 seconds=${1:-60}
@@ -47,7 +48,7 @@ run_one() {
     [ -d "$root/fuzz/corpus/$t" ] && seeds=$root/fuzz/corpus/$t
     # Offscreen: the picture target starts a GUI application object.
     if QT_QPA_PLATFORM=offscreen "$build/fuzz_$t" -max_total_time="$seconds" \
-        -rss_limit_mb=3072 -timeout=30 -print_final_stats=1 \
+        -rss_limit_mb=3072 -timeout=30 -print_final_stats=1 ${FUZZ_SEED:+-seed=$FUZZ_SEED} \
         -artifact_prefix="$build/findings/$t-" "$corpus" $seeds >"$build/logs/$t.log" 2>&1; then
         echo "fuzz: $t clean for ${seconds}s, corpus $(ls "$corpus" | wc -l) inputs"
     else
