@@ -121,11 +121,11 @@ ChunkRunResult runChunkMontage(ModulePoint& pixels, const ChunkRun& run,
 
         // The scorer reads one pixel per picture and chunk along one row of each picture;
         // those reads are asked for a few chunks ahead, so they do not wait on memory one by
-        // one.
+        // one. Chunks of a few pixels read along the rows closely enough without.
         constexpr int kAhead = 8;
         std::array<const std::uint8_t*, kMaxPrefetchPictures> scoreRows{};
         std::array<int, kMaxPrefetchPictures> scoreColumn{};
-        const int prefetched = std::min(run.imageCount, kMaxPrefetchPictures);
+        const int prefetched = inc >= 4 ? std::min(run.imageCount, kMaxPrefetchPictures) : 0;
         for (int i = 1; i <= prefetched; ++i) {
             const int sy = originY - run.offsets.offsetY(i) + y0 + run.verticalShift;
             if (source.isSized() && i <= sMaxSlot && sy >= 0 && sy <= sMaxY) {
