@@ -27,9 +27,21 @@ struct Program
 
 } // namespace
 
+namespace {
+std::unique_ptr<Program> g_program;
+} // namespace
+
+void endBenchProgram()
+{
+    g_program.reset();
+}
+
 void ensureBenchProgram()
 {
-    static const Program program{[] {
+    if (g_program)
+        return;
+    g_program = std::make_unique<Program>();
+    g_program->app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
@@ -56,6 +68,5 @@ void ensureBenchProgram()
         fm.setMethodChecked(0, true);
         fm.TextIncrement->setText(QStringLiteral("10"));
         return a;
-    }()};
-    (void)program;
+    }();
 }

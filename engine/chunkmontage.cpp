@@ -5,8 +5,11 @@
 #include "platform/runtime/vbnumber.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,9 @@ float factorOf(int previewMax, int montageMax)
 {
     return montageMax > 0 ? static_cast<float>(previewMax) / static_cast<float>(montageMax) : 0.0f;
 }
+
+// Pictures whose scoring reads are fetched ahead: every picture of a series (at most 30).
+constexpr int kMaxPrefetchPictures = 32;
 
 } // namespace
 
@@ -90,17 +96,52 @@ ChunkRunResult runChunkMontage(ModulePoint& pixels, const ChunkRun& run,
     int lastPreviewRow = -999;
     std::size_t chunkIndex = 0;
 
+    // A band is scored whole before it is copied, and copied row by row: the copies then
+    // run along the rows of the montage and of each picture in order, instead of jumping
+    // between rows chunk by chunk. The chunks of a band cover disjoint pixels and read only
+    // the source store, so the order of the copies changes nothing.
+    struct ChunkCopy
+    {
+        const std::uint8_t* from; // the winner's pixel (xa + dx, y + dy) of the band's row y
+        std::size_t at;           // byte offset of column xa in a montage row
+        std::size_t bytes;
+        int ya, yb;
+    };
+    std::vector<ChunkCopy> copies;
+    copies.reserve(static_cast<std::size_t>(result.columns));
+
     for (long long band = grid.firstRow; band <= grid.rowLimit; band += inc) {
         const int y0 = static_cast<int>(band);
         // Bounds and rows are read afresh after every yield.
         PixelStore& montage = pixels.montagePixels();
-        const PixelStore& source = pixels.sourcePixels();
+        const PixelStore& source = std::as_const(pixels).sourcePixels();
         const int mMaxX = montage.maxX(), mMaxY = montage.maxY();
         const int sMaxX = source.maxX(), sMaxY = source.maxY(), sMaxSlot = source.maxSlot();
         const bool canCopy = montage.isSized() && source.isSized();
 
+        // The scorer reads one pixel per picture and chunk along one row of each picture;
+        // those reads are asked for a few chunks ahead, so they do not wait on memory one by
+        // one. Chunks of a few pixels read along the rows closely enough without.
+        constexpr int kAhead = 8;
+        std::array<const std::uint8_t*, kMaxPrefetchPictures> scoreRows{};
+        std::array<int, kMaxPrefetchPictures> scoreColumn{};
+        const int prefetched = inc >= 4 ? std::min(run.imageCount, kMaxPrefetchPictures) : 0;
+        for (int i = 1; i <= prefetched; ++i) {
+            const int sy = originY - run.offsets.offsetY(i) + y0 + run.verticalShift;
+            if (source.isSized() && i <= sMaxSlot && sy >= 0 && sy <= sMaxY) {
+                scoreRows[static_cast<std::size_t>(i - 1)] = source.row(sy, i);
+                scoreColumn[static_cast<std::size_t>(i - 1)] = run.offsets.offsetX(i) - originX;
+            }
+        }
+
+        copies.clear();
         for (long long col = 0; col <= grid.columnLimit; col += inc) {
             const int x0 = static_cast<int>(col);
+            for (int i = 0; i < prefetched; ++i) {
+                const int sx = scoreColumn[static_cast<std::size_t>(i)] + x0 + kAhead * inc;
+                if (scoreRows[static_cast<std::size_t>(i)] && sx >= 0 && sx <= sMaxX)
+                    __builtin_prefetch(scoreRows[static_cast<std::size_t>(i)] + 3 * sx);
+            }
             float best = -999999.0f;
             int winner = 0;
             for (int i = 1; i <= run.imageCount; ++i) {
@@ -124,12 +165,22 @@ ChunkRunResult runChunkMontage(ModulePoint& pixels, const ChunkRun& run,
             const int xb = std::min({x0 + inc - 1, mMaxX, sMaxX - dx});
             const int ya = std::max({y0, -dy, 0});
             const int yb = std::min({y0 + inc - 1, mMaxY, sMaxY - dy});
-            if (xa > xb)
+            if (xa > xb || ya > yb)
                 continue;
-            const std::size_t bytes = 3 * static_cast<std::size_t>(xb - xa + 1);
-            for (int y = ya; y <= yb; ++y)
-                std::memcpy(montage.row(y, ModulePoint::kFirstMontageSlot) + 3 * std::size_t(xa),
-                            source.row(y + dy, winner) + 3 * std::size_t(xa + dx), bytes);
+            // Row y of the chunk comes from source row y + dy: `from` is kept for row ya and
+            // stepped by whole source rows.
+            copies.push_back({source.row(ya + dy, winner) + 3 * std::size_t(xa + dx),
+                              3 * std::size_t(xa), 3 * static_cast<std::size_t>(xb - xa + 1), ya,
+                              yb});
+        }
+        const std::size_t sourceRow = source.rowBytes();
+        for (int y = y0; y <= y0 + inc - 1 && y <= mMaxY; ++y) {
+            if (y < 0)
+                continue;
+            std::uint8_t* out = montage.row(y, ModulePoint::kFirstMontageSlot);
+            for (const ChunkCopy& c : copies)
+                if (y >= c.ya && y <= c.yb)
+                    std::memcpy(out + c.at, c.from + sourceRow * std::size_t(y - c.ya), c.bytes);
         }
 
         // One preview row per band, from the band's bottom row.

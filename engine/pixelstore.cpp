@@ -101,12 +101,19 @@ void PixelStore::size(int width, int height, int lastSlot, std::size_t byteLimit
     if (bytes > byteLimit)
         throw VbError(kErrOutOfMemory);
 
+    // Blocks that keep their place and their bytes keep what they were captured from.
+    const bool blocksStay =
+        bytes <= m_capacity && contents == Contents::Unwritten && maxX == m_maxX && maxY == m_maxY;
+    if (!blocksStay)
+        m_captured.clear();
+    m_captured.resize(slotCount);
     if (bytes <= m_capacity) {
         if (contents == Contents::Zero)
             std::memset(m_bytes, 0, bytes);
     } else {
         // Free first so an old and a new store are never held at once.
         clear();
+        m_captured.assign(slotCount, Captured{});
         m_buffer = allocate(bytes);
         m_bytes = m_buffer->data;
         m_capacity = bytes;
@@ -128,6 +135,7 @@ void PixelStore::extendSlots(int lastSlot, std::size_t byteLimit)
     const std::size_t bytes = blockBytes() * (static_cast<std::size_t>(lastSlot - m_firstSlot) + 1);
     if (bytes > byteLimit)
         throw VbError(kErrOutOfMemory);
+    m_captured.resize(static_cast<std::size_t>(lastSlot - m_firstSlot) + 1);
     if (bytes <= m_capacity) {
         std::memset(m_bytes + m_byteCount, 0, bytes - m_byteCount);
     } else {
@@ -174,6 +182,7 @@ PixelStore::Buffer::~Buffer()
 
 void PixelStore::clear()
 {
+    m_captured.clear();
     m_buffer.reset();
     m_bytes = nullptr;
     m_capacity = 0;
@@ -187,20 +196,43 @@ void PixelStore::requireSlot(int slot) const
         throw VbError(kErrSubscript);
 }
 
+void PixelStore::forgetCapture(int slot) noexcept
+{
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    if (slot >= m_firstSlot && i < m_captured.size())
+        m_captured[i] = Captured{};
+}
+
+bool PixelStore::holdsCapture(const QImage& picture, int slot) const noexcept
+{
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    if (!isSized() || picture.isNull() || slot < m_firstSlot || slot > m_maxSlot ||
+        i >= m_captured.size())
+        return false;
+    const Captured& c = m_captured[i];
+    return c.key != 0 && c.key == picture.cacheKey() && c.writeAccesses == m_writeAccesses;
+}
+
 void PixelStore::capture(const QImage& picture, int slot)
 {
     writeBlock(picture, slot, false);
+    forgetCapture(slot);
 }
 
 void PixelStore::captureBlock(const QImage& picture, int slot)
 {
+    forgetCapture(slot);
     writeBlock(picture, slot, true);
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    if (!picture.isNull() && i < m_captured.size())
+        m_captured[i] = Captured{picture.cacheKey(), m_writeAccesses};
 }
 
 void PixelStore::clearBlock(int slot)
 {
     requireSlot(slot);
-    std::memset(row(0, slot), 0, blockBytes());
+    forgetCapture(slot);
+    std::memset(m_bytes + offset(0, 0, 0, slot), 0, blockBytes());
 }
 
 void PixelStore::writeBlock(const QImage& picture, int slot, bool clearRest)
@@ -224,13 +256,13 @@ void PixelStore::writeBlock(const QImage& picture, int slot, bool clearRest)
     if (clearRest) {
         // The margin below the picture: store rows 0 to maxY - rows, one stretch of memory.
         const std::size_t marginRows = static_cast<std::size_t>(m_maxY) + 1 - rows;
-        std::memset(row(0, slot), 0, marginRows * rowBytes());
+        std::memset(m_bytes + offset(0, 0, 0, slot), 0, marginRows * rowBytes());
     }
     const bool stream = blockBytes() >= kStreamFrom;
     const QImage::Format sf = src->format();
     for (int r = 0; r < rows; ++r) {
         const uchar* in = src->constScanLine(r);
-        std::uint8_t* out = row(m_maxY - r, slot);
+        std::uint8_t* out = m_bytes + offset(0, 0, m_maxY - r, slot);
         if (sf == QImage::Format_BGR888) {
             if (stream)
                 copyRowStreaming(out, in, pictureBytes);

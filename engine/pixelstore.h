@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 // One pixel store: 24-bit blocks in blue, green, red order, one block per slot, each laid
 // out as a bottom-up bitmap whose width and height are the picture's rounded up to a
@@ -85,15 +86,24 @@ public:
                          h * static_cast<std::size_t>(slot - m_firstSlot)));
     }
 
-    // Start of store row y of a slot; both must lie inside the store.
-    std::uint8_t* row(int y, int slot) noexcept { return m_bytes + offset(0, 0, y, slot); }
+    // Start of store row y of a slot; both must lie inside the store. Handing out the bytes
+    // for writing forgets what the blocks were captured from (see holdsCapture()).
+    std::uint8_t* row(int y, int slot) noexcept
+    {
+        ++m_writeAccesses;
+        return m_bytes + offset(0, 0, y, slot);
+    }
     const std::uint8_t* row(int y, int slot) const noexcept
     {
         return m_bytes + offset(0, 0, y, slot);
     }
 
     std::span<const std::uint8_t> bytes() const { return {m_bytes, m_byteCount}; }
-    std::span<std::uint8_t> bytes() { return {m_bytes, m_byteCount}; }
+    std::span<std::uint8_t> bytes()
+    {
+        ++m_writeAccesses;
+        return {m_bytes, m_byteCount};
+    }
 
     // Copies a picture into a slot's block, top-left aligned and cut at the block's right and
     // bottom edges; the rest of the block keeps what it held. A null picture copies nothing.
@@ -103,6 +113,12 @@ public:
     // As capture() into a block that was 0, but writes every byte of the block: the picture,
     // and 0 wherever the picture does not reach.
     void captureBlock(const QImage& picture, int slot);
+
+    // Whether the slot's block holds exactly what captureBlock() made of this picture: the
+    // last write into the block was captureBlock() with this same picture (same pixel data,
+    // not written to since: its cache key), at the present bounds, and no bytes of the store
+    // were handed out for writing since. Then capturing it again would change nothing.
+    bool holdsCapture(const QImage& picture, int slot) const noexcept;
 
     // Sets every byte of a slot's block to 0. Raises VbError 9 for a slot outside the store.
     void clearBlock(int slot);
@@ -136,6 +152,18 @@ private:
     std::int16_t m_maxX = 0;
     std::int16_t m_maxY = 0;
     std::int16_t m_maxSlot = 0;
+    // What each block was last captured whole from: the picture's cache key (0: nothing
+    // known) and the count of write accesses at that moment, which any later handing out of
+    // the bytes moves on.
+    struct Captured
+    {
+        qint64 key = 0;
+        std::uint64_t writeAccesses = 0;
+    };
+    void forgetCapture(int slot) noexcept;
+    std::vector<Captured> m_captured;
+    std::uint64_t m_writeAccesses = 0;
+
     std::unique_ptr<Buffer> m_buffer;
     std::uint8_t* m_bytes = nullptr;
     std::size_t m_byteCount = 0;

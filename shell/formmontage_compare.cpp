@@ -65,10 +65,13 @@ void placeMethodWindows(FormMontage& main, int w, const QString& caption, TwipsR
                                   mainMontage.widthTwips(), mainMontage.heightTwips());
     montage.PictureFile->setGeometry(mainMontage.PictureFile->geometry());
     montage.setCaption(used.caption());
+    // The block copy goes in before the window is shown, with nothing to see in between:
+    // shown first, the box would make and fill a montage-sized image of its own for the new
+    // size only to drop it for the copy.
+    copyPictureBlock(*mainMontage.PictureFile, *montage.PictureFile);
     montage.showModeless(&main);
     montage.raise();
 
-    copyPictureBlock(*mainMontage.PictureFile, *montage.PictureFile);
     used.LabelUsed->move(mm.frameHeight, mm.dlgFrameHeight);
 }
 

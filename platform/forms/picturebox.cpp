@@ -2,6 +2,8 @@
 
 #include "platform/forms/shape.h"
 #include "platform/forms/vbcolor.h"
+#include "platform/runtime/vberror.h"
+#include "platform/system/picturebuffer.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -11,6 +13,18 @@
 #include <memory>
 
 namespace {
+// A box-sized image about to be drawn over whole. A montage-sized one comes from the
+// picture buffers (huge pages, kept for reuse), so clearing a montage picture that another
+// window still shares does not fault in fresh 4K pages; null when there is no memory.
+QImage newBoxImage(QSize size)
+{
+    try {
+        return newPictureImage(size, PictureBox::kFormat);
+    } catch (const VbError&) {
+        return QImage();
+    }
+}
+
 // Copies the top-left part of `from` that fits into `to`; both in the box's format.
 void copyTopLeft(const QImage& from, QImage& to)
 {
@@ -90,7 +104,7 @@ void PictureBox::resizeImage(QSize newSize) const
         return;
     }
     // The part that stays keeps what was drawn; new area gets the back colour.
-    QImage next(newSize, kFormat);
+    QImage next = newBoxImage(newSize);
     fillColor(next, m_backColor);
     if (!m_image.isNull())
         copyTopLeft(m_image, next);
@@ -162,7 +176,7 @@ void PictureBox::imageToDrawAnew()
     if (boxSize.width() <= 0 || boxSize.height() <= 0)
         m_image = QImage();
     else if (m_image.size() != boxSize || m_imageMayBeView || !m_image.isDetached())
-        m_image = QImage(boxSize, kFormat);
+        m_image = newBoxImage(boxSize);
     m_imageMayBeView = false;
 }
 

@@ -61,11 +61,11 @@ private:
 };
 
 // What a montage run holds per byte of decoded picture: each picture once in its window and
-// once in the source store, the window's own screen buffer (4 bytes a pixel), and the montage
-// with its store, picture and window, reckoned as one more picture. The run benchmark
-// measured 3.6 times the decoded pictures at the peak of a first run of ten pictures:
-// 3.3 x 11 / 10.
-inline constexpr double kRunBytesPerPictureByte = 3.3;
+// once in the source store, and the montage with its store and picture, reckoned as one more
+// picture (the windows' screen buffers are no larger than the screen). The run benchmark
+// measured 2.43 times the decoded pictures at the peak of a first run of ten pictures:
+// 2.43 x 10 / 11 = 2.21, rounded up.
+inline constexpr double kRunBytesPerPictureByte = 2.25;
 
 // The memory a series and its montage may take: three quarters of the machine's memory.
 qint64 seriesMemoryBudget();

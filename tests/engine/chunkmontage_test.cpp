@@ -1,9 +1,12 @@
 #include "engine/chunkmontage.h"
 #include "engine/displayarea.h"
+#include "engine/focusmeasure.h"
 #include "platform/runtime/vberror.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <span>
 #include <vector>
 
 namespace {
@@ -351,6 +354,128 @@ TEST(ChunkMontage, StoresChangedDuringAYieldStaySafe)
         }
     });
     EXPECT_GT(calls, 3);
+}
+
+// Noise pictures: every pixel of every picture its own, so any chunk copied from the wrong
+// place or picture shows.
+QImage noise(int w, int h, unsigned seed)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    unsigned x = seed * 2654435761u + 1;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            x = x * 1103515245u + 12345u;
+            img.setPixel(c, r, qRgb((x >> 8) & 255, (x >> 16) & 255, (x >> 24) & 255));
+        }
+    return img;
+}
+
+// The chunk loop as the montage steps state it, pixel by pixel through the channel readers,
+// into a copy of the captured montage block.
+std::vector<std::uint8_t> montageByDefinition(const ModulePoint& pixels, const ChunkRun& run)
+{
+    const PixelStore& m = pixels.montagePixels();
+    const std::span<const std::uint8_t> captured = m.bytes().subspan(0, m.blockBytes());
+    std::vector<std::uint8_t> out(captured.begin(), captured.end());
+    const int inc = run.increment;
+    const ChunkGrid g = chunkGrid(m.maxY(), run.montageWidth, run.montageHeight, inc);
+    FocusContext ctx;
+    ctx.pixels = &pixels;
+    ctx.methodFlags = run.methodFlags;
+    ctx.ignored = run.ignored;
+    ctx.offsets = &run.offsets;
+    int outX = 0, outY = 0, bx = 0, by = 0;
+    float score = 0;
+    const PixelStore& s = pixels.sourcePixels();
+    for (int y0 = g.firstRow; y0 <= g.rowLimit; y0 += inc)
+        for (int x0 = 0; x0 <= g.columnLimit; x0 += inc) {
+            float best = -999999.0f;
+            int winner = 0;
+            for (int i = 1; i <= run.imageCount; ++i) {
+                gotFocusMeasure(ctx, x0, y0 + run.verticalShift, run.offsets.originX,
+                                run.offsets.originY, outX, outY, score, i, i);
+                if (score > best) {
+                    best = score;
+                    winner = i;
+                    bx = outX;
+                    by = outY;
+                }
+            }
+            const int dx = bx - x0, dy = by - y0;
+            for (int x = x0; x <= x0 + inc - 1; ++x) {
+                const int sx = x + dx;
+                if (x > m.maxX() || sx > s.maxX() || sx < 0)
+                    continue;
+                for (int y = y0; y <= y0 + inc - 1; ++y) {
+                    const int sy = y + dy;
+                    if (y > m.maxY() || sy > s.maxY() || sy < 0 || winner <= 0)
+                        continue;
+                    const std::size_t at = m.offset(0, x, y, ModulePoint::kFirstMontageSlot);
+                    out[at] = static_cast<std::uint8_t>(pixels.PointBlue(sx, sy, winner));
+                    out[at + 1] = static_cast<std::uint8_t>(pixels.PointGreen(sx, sy, winner));
+                    out[at + 2] = static_cast<std::uint8_t>(pixels.PointRed(sx, sy, winner));
+                }
+            }
+        }
+    return out;
+}
+
+TEST(ChunkMontage, MatchesItsDefinitionWithOffsetsIgnoredPicturesAndEveryIncrement)
+{
+    // Pictures of other sizes than picture 1, offsets that push some chunks off the pictures'
+    // edges, a vertical shift (down to where no picture scores the bottom band, which then
+    // comes from below picture 1's bottom edge), an ignored picture, and increments that do
+    // and do not divide the montage.
+    struct Case
+    {
+        int method;
+        int increment;
+        int verticalShift;
+        bool ignoreFirst;
+    };
+    const Case cases[] = {{0, 1, 0, false},  {1, 3, 0, false},   {2, 7, 2, false},
+                          {3, 10, -3, true}, {4, 4, 1, false},   {5, 13, 0, true},
+                          {6, 64, 0, false}, {3, 10, -6, false}, {2, 7, -8, true}};
+    for (const Case& c : cases) {
+        MontageRun r;
+        r.pictures = {noise(57, 43, 1), noise(50, 47, 2), noise(57, 43, 3), noise(61, 40, 4)};
+        r.w = 57;
+        r.h = 43;
+        r.run.increment = c.increment;
+        r.run.verticalShift = c.verticalShift;
+        r.run.methodFlags = methodFlagsFor(c.method);
+        r.run.ignored[0] = c.ignoreFirst;
+        r.run.offsets.imageOffsets[1] = {20, 20};
+        r.run.offsets.imageOffsets[2] = {27, 15};
+        r.run.offsets.imageOffsets[3] = {12, 26};
+        r.run.offsets.imageOffsets[4] = {20, 31};
+        r.run.offsets.originX = 20;
+        r.run.offsets.originY = 20;
+
+        r.montage = filled(57, 43, kCleared);
+        r.preview = filled(156, 156, kCleared);
+        std::vector<const QImage*> ptrs;
+        for (const QImage& p : r.pictures)
+            ptrs.push_back(&p);
+        r.pixels.LoadPixels(FullCapture{&r.montage, ptrs}, {});
+        r.pixels.LoadPreviewPixels(r.preview);
+        r.run.montageWidth = r.w;
+        r.run.montageHeight = r.h;
+        r.run.imageCount = static_cast<int>(r.pictures.size());
+        const std::vector<std::uint8_t> expected = montageByDefinition(r.pixels, r.run);
+        const ChunkRunResult result = runChunkMontage(r.pixels, r.run, {}, true);
+        // More than one picture won, so the comparison covers the choice as well as the copy
+        // (but for the one chunk larger than the montage).
+        if (c.increment < 57) {
+            ASSERT_NE(std::count(result.winners.begin(), result.winners.end(), result.winners[0]),
+                      static_cast<long>(result.winners.size()))
+                << "increment " << c.increment;
+        }
+        const std::span<const std::uint8_t> made =
+            r.pixels.montagePixels().bytes().subspan(0, expected.size());
+        ASSERT_TRUE(std::equal(made.begin(), made.end(), expected.begin()))
+            << "method " << c.method << ", increment " << c.increment;
+    }
 }
 
 TEST(ChunkMontage, Refusals)

@@ -393,3 +393,108 @@ TEST(ModulePointCapture, ReusedStoresHoldNothingOfTheEarlierSeries)
     EXPECT_TRUE(same(std::as_const(fresh).sourcePixels(), std::as_const(reused).sourcePixels()));
     EXPECT_TRUE(same(std::as_const(fresh).montagePixels(), std::as_const(reused).montagePixels()));
 }
+
+// A capture of the same series again writes only the blocks whose picture may have changed;
+// whatever has changed since, the store ends as a capture into fresh stores would leave it.
+TEST(ModulePointCapture, RepeatedCaptureTakesEveryChangeSinceTheLast)
+{
+    const QImage montage = pattern(64, 48, QImage::Format_BGR888, 1);
+    QImage one = pattern(64, 48, QImage::Format_BGR888, 2);
+    const QImage two = pattern(64, 48, QImage::Format_BGR888, 3);
+    const QImage other = pattern(64, 48, QImage::Format_BGR888, 4);
+    const QImage taller = pattern(64, 60, QImage::Format_BGR888, 5);
+
+    const auto capture = [&](ModulePoint& m, std::vector<const QImage*> pictures) {
+        FullCapture in;
+        in.montagePicture = &montage;
+        in.pictures = pictures;
+        m.LoadPixels(in, {});
+    };
+    const auto sameAsFresh = [&](const ModulePoint& m, std::vector<const QImage*> pictures) {
+        ModulePoint fresh;
+        capture(fresh, std::move(pictures));
+        const PixelStore& a = m.sourcePixels();
+        const PixelStore& b = fresh.sourcePixels();
+        return a.byteCount() == b.byteCount() &&
+               std::equal(a.bytes().begin(), a.bytes().end(), b.bytes().begin());
+    };
+
+    ModulePoint m;
+    capture(m, {&one, &two});
+    capture(m, {&one, &two});
+    EXPECT_TRUE(sameAsFresh(m, {&one, &two}));
+
+    // A picture drawn over in place.
+    one.setPixel(3, 5, qRgb(1, 2, 3));
+    capture(m, {&one, &two});
+    EXPECT_TRUE(sameAsFresh(m, {&one, &two}));
+
+    // Another picture of the same size in a slot.
+    capture(m, {&other, &two});
+    EXPECT_TRUE(sameAsFresh(m, {&other, &two}));
+
+    // The store's bytes written by someone else.
+    std::fill(m.sourcePixels().bytes().begin(), m.sourcePixels().bytes().end(), 0x5a);
+    capture(m, {&other, &two});
+    EXPECT_TRUE(sameAsFresh(m, {&other, &two}));
+
+    // Blocks moved by a sizing to another picture 1, and back.
+    capture(m, {&taller, &two});
+    EXPECT_TRUE(sameAsFresh(m, {&taller, &two}));
+    capture(m, {&other, &two});
+    EXPECT_TRUE(sameAsFresh(m, {&other, &two}));
+
+    // Fewer pictures, then more again: the slot that went and came back is written anew.
+    capture(m, {&other});
+    capture(m, {&other, nullptr});
+    EXPECT_TRUE(sameAsFresh(m, {&other, nullptr}));
+    capture(m, {&other, &two});
+    EXPECT_TRUE(sameAsFresh(m, {&other, &two}));
+}
+
+TEST(StoreCaptureRecord, HeldOnlyWhileTheBlockIsThePictureUnchanged)
+{
+    const QImage a = pattern(20, 12, QImage::Format_BGR888, 1);
+    const QImage b = pattern(20, 12, QImage::Format_BGR888, 2);
+    PixelStore s(1);
+    s.size(20, 12, 2, 1 << 20);
+    EXPECT_FALSE(s.holdsCapture(a, 1));
+    s.captureBlock(a, 1);
+    EXPECT_TRUE(s.holdsCapture(a, 1));
+    EXPECT_FALSE(s.holdsCapture(b, 1));
+    EXPECT_FALSE(s.holdsCapture(a, 2));
+    EXPECT_FALSE(s.holdsCapture(QImage(), 1));
+
+    // A sizing that keeps the blocks where they are and their bytes keeps the record.
+    s.size(20, 12, 2, 1 << 20, PixelStore::Contents::Unwritten);
+    EXPECT_TRUE(s.holdsCapture(a, 1));
+    s.size(20, 12, 2, 1 << 20);
+    EXPECT_FALSE(s.holdsCapture(a, 1));
+
+    s.captureBlock(a, 1);
+    s.size(24, 12, 2, 1 << 20, PixelStore::Contents::Unwritten);
+    EXPECT_FALSE(s.holdsCapture(a, 1));
+
+    s.size(20, 12, 2, 1 << 20);
+    s.captureBlock(a, 1);
+    s.capture(b, 1);
+    EXPECT_FALSE(s.holdsCapture(a, 1));
+    EXPECT_FALSE(s.holdsCapture(b, 1));
+
+    s.captureBlock(a, 1);
+    s.clearBlock(1);
+    EXPECT_FALSE(s.holdsCapture(a, 1));
+
+    s.captureBlock(a, 1);
+    (void)s.row(0, 2);
+    EXPECT_FALSE(s.holdsCapture(a, 1));
+
+    s.captureBlock(a, 1);
+    QImage changed = a;
+    changed.setPixel(0, 0, qRgb(9, 9, 9));
+    EXPECT_TRUE(s.holdsCapture(a, 1));
+    EXPECT_FALSE(s.holdsCapture(changed, 1));
+
+    s.clear();
+    EXPECT_FALSE(s.holdsCapture(a, 1));
+}

@@ -2,6 +2,7 @@
 // message and picture, and the ways a comparison stops.
 #include "engine/exposuremethod.h"
 #include "engine/modulepoint.h"
+#include "output/picturewindows.h"
 #include "platform/forms/busyguard.h"
 #include "platform/forms/doevents.h"
 #include "platform/forms/menus.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -195,6 +197,34 @@ TEST_F(Compare, OnlyTheFirstPassReadsTheSeries)
     EXPECT_TRUE(msgBoxes->last().text.startsWith(QStringLiteral("I think the best Montage")));
     for (int w = 0; w < 7; ++w)
         EXPECT_TRUE(montageWindowVisible(w)) << w;
+}
+
+TEST_F(Compare, ASourceWindowClosedDuringAPassIsLeftOutOfTheLaterPasses)
+{
+    // The later passes work from the pictures the windows hold. Picture 2's window is closed
+    // in the first pass, and what comes back in its place has nothing that beats picture 1's
+    // grey: from then on every method's montage is picture 1 alone.
+    const QStringList paths = series().count(2).size({40, 40}).painter(paintMethodChunks).write();
+    fm().setMethodChecked(0, true);
+    OnMontageWindowShown hook([](int w) {
+        if (w == 0)
+            unloadPictureWindow(2);
+    });
+    compare(paths[0]);
+    ASSERT_EQ(msgBoxes->count(), 1);
+    // Pass 1 ran before the close and took picture 2's blue chunk.
+    EXPECT_FALSE(isFlat(windowPicture(0), qRgb(130, 130, 130)));
+    for (int w = 1; w < 7; ++w)
+        EXPECT_TRUE(isFlat(windowPicture(w), qRgb(130, 130, 130))) << w;
+    // The source store holds what the window now shows, as a capture of it alone would.
+    const ModulePoint& pm = pixelModule();
+    PixelStore fresh(1);
+    fresh.size(40, 40, 2, pm.storeByteLimit());
+    fresh.captureBlock(pictureWindow(2).PictureFile->image(), 2);
+    const std::size_t block = fresh.blockBytes();
+    const auto stored = pm.sourcePixels().bytes().subspan(block, block);
+    const auto captured = fresh.bytes().subspan(block, block);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), captured.begin()));
 }
 
 TEST_F(Compare, WindowPlaces)
