@@ -20,6 +20,13 @@ const QImage& shownImage(const PictureBox* box)
     return box->image();
 }
 
+// What a source window shows: its picture itself while nothing is drawn over it, so the
+// store knows the same picture again on the next run (each run gives the box a new view).
+const QImage& shownPicture(const PictureBox* box)
+{
+    return box->showsPictureAsIs() ? box->picture() : box->image();
+}
+
 } // namespace
 
 void loadPixelsFromWindows()
@@ -29,7 +36,7 @@ void loadPixelsFromWindows()
     in.montagePicture = &shownImage(mainMontageWindow().PictureFile);
     std::vector<const QImage*> pictures;
     for (int k = 1; k <= mm.imageCount && k < kPictureWindowSlots; ++k)
-        pictures.push_back(&shownImage(pictureWindow(k).PictureFile));
+        pictures.push_back(&shownPicture(pictureWindow(k).PictureFile));
     in.pictures = pictures;
     in.montagePass = mm.montagePass;
     in.evaluating = mm.evaluating;

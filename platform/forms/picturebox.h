@@ -43,6 +43,11 @@ public:
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage& picture() const { return m_picture; }
 
+    // Whether the persistent image is still the loaded picture itself, nothing drawn over it
+    // and its size the picture's: then picture() stands for what the box shows, and keeps
+    // its identity from one showing to the next.
+    bool showsPictureAsIs() const;
+
     // The persistent image; its size is the box's size in pixels.
     QImage& image();
     const QImage& image() const;
