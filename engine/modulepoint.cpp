@@ -36,7 +36,9 @@ void ModulePoint::LoadPixels(const FullCapture& in, const SizeMessageSink& showM
     m_montagePixels.size(montageSize.width(), montageSize.height(), kFirstMontageSlot,
                          m_storeByteLimit, PixelStore::Contents::Unwritten);
     try {
-        m_montagePixels.captureBlock(*in.montagePicture, kFirstMontageSlot);
+        if (!in.montageInPlace || !in.montagePicture ||
+            !m_montagePixels.adoptBlock(*in.montagePicture, kFirstMontageSlot))
+            m_montagePixels.captureBlock(*in.montagePicture, kFirstMontageSlot);
     } catch (...) {
         m_montagePixels.clearBlock(kFirstMontageSlot);
         throw;
@@ -97,6 +99,9 @@ void ModulePoint::LoadPreviewPixels(const QImage& previewPicture)
 
 void ModulePoint::DrawMontagePixels(QImage& montagePicture) const
 {
+    // Slot 100 may be this picture's own memory: then it shows the montage already.
+    if (m_montagePixels.isBlockOf(montagePicture, kFirstMontageSlot))
+        return;
     m_montagePixels.paint(montagePicture, kFirstMontageSlot);
 }
 

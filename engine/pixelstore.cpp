@@ -470,10 +470,52 @@ const std::uint8_t* PixelStore::Reader::row(int y, int slot) const noexcept
     return r < m_rows[i] ? m_top[i] + m_down[i] * r : zeroRow();
 }
 
+bool PixelStore::adoptBlock(const QImage& picture, int slot)
+{
+    requireSlot(slot);
+    const qsizetype rowLength = 3 * (static_cast<qsizetype>(m_maxX) + 1);
+    // Nobody else may hold the picture: they would see the writes.
+    if (picture.isNull() || !picture.isDetached() || picture.format() != QImage::Format_BGR888 ||
+        picture.bytesPerLine() < rowLength || picture.height() != m_maxY + 1 ||
+        picture.width() > m_maxX + 1)
+        return false;
+    forgetCapture(slot);
+    releaseOwnBlock(slot);
+    // The margin right of the picture reads 0, as after a capture into a cleared block.
+    auto* bits = const_cast<std::uint8_t*>(picture.constBits());
+    const qsizetype from = 3 * static_cast<qsizetype>(picture.width());
+    if (from < rowLength)
+        for (int r = 0; r < picture.height(); ++r)
+            std::memset(bits + picture.bytesPerLine() * r + from, 0,
+                        static_cast<std::size_t>(rowLength - from));
+    ++m_viewsTaken;
+    View& v = m_views[static_cast<std::size_t>(slot - m_firstSlot)];
+    v.picture = picture;
+    v.top = bits;
+    v.down = picture.bytesPerLine();
+    v.rows = picture.height();
+    v.writable = true;
+    return true;
+}
+
+bool PixelStore::isBlockOf(const QImage& picture, int slot) const noexcept
+{
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    return slot >= m_firstSlot && i < m_views.size() && m_views[i].top && !picture.isNull() &&
+           m_views[i].top == picture.constBits() && picture.size() == m_views[i].picture.size();
+}
+
 PixelStore::Writer PixelStore::writer(int slot)
 {
     requireSlot(slot);
     ++m_writeAccesses;
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    if (m_views[i].top && m_views[i].writable) {
+        // Store row y is the picture's row maxY - y.
+        View& v = m_views[i];
+        return {const_cast<std::uint8_t*>(v.top) + v.down * m_maxY, -v.down,
+                std::make_shared<QImage>(v.picture)};
+    }
     ownBlock(slot);
     return {m_bytes + offset(0, 0, 0, slot), static_cast<std::ptrdiff_t>(rowBytes()), m_buffer};
 }

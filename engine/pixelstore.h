@@ -121,6 +121,15 @@ public:
     // Whether a slot reads a picture in place, and how many bytes of blocks the store holds
     // in memory of its own (every slot that does not read in place).
     bool isViewed(int slot) const noexcept;
+    // As viewBlock(), for a block the store is to write too: the picture's own memory becomes
+    // the block, so what is written into the block is what the picture shows (one buffer for
+    // both). Only writer() writes in place; any other write makes the block the store's own
+    // copy first. The picture must be in the store's byte order with rows a whole store row
+    // long and as many rows as the block; its bytes beyond its width are set to 0 (they are
+    // the block's margin). Returns false, changing nothing, otherwise.
+    bool adoptBlock(const QImage& picture, int slot);
+    // Whether the slot's block is that picture's memory.
+    bool isBlockOf(const QImage& picture, int slot) const noexcept;
     std::size_t ownBlockBytes() const noexcept;
     // Blocks written from a picture (captures) and pictures taken to be read in place, since
     // the store was made.
@@ -224,6 +233,7 @@ private:
         const std::uint8_t* top = nullptr;
         std::ptrdiff_t down = 0;
         int rows = 0;
+        bool writable = false; // adopted: writer() writes into the picture itself
     };
     const std::uint8_t* readRow(int y, int slot) const noexcept
     {

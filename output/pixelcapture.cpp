@@ -29,7 +29,7 @@ const QImage& shownPicture(const PictureBox* box)
 
 } // namespace
 
-void loadPixelsFromWindows()
+void loadPixelsFromWindows(bool montageInPlace)
 {
     const MainModule& mm = mainModule();
     FullCapture in;
@@ -40,6 +40,7 @@ void loadPixelsFromWindows()
     in.pictures = pictures;
     in.montagePass = mm.montagePass;
     in.evaluating = mm.evaluating;
+    in.montageInPlace = montageInPlace;
     if (FormMontage* main = formMontageIfLoaded()) {
         for (int i = 0; i < 10; ++i)
             in.ignored[static_cast<std::size_t>(i)] = main->isIgnoreChecked(i);

@@ -19,7 +19,7 @@ void CreateRun::captureAndMontage()
     previewPictureBox().clearPicture();
     previewWindow().showModeless(&m_main);
     doEvents();
-    LoadPixels(0);
+    LoadPixelsForMontage();
     LoadPreviewPixels();
 
     ChunkRun run;

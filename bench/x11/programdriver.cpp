@@ -9,6 +9,7 @@ namespace {
 
 const QString kMainTitle = QStringLiteral("Quorvix  -  from Veltmark");
 const QString kMontageTitle = QStringLiteral("Montage in focus image from ");
+const QString kLimitTitle = QStringLiteral("No wuckas mate");
 const QString kCompareTitle = QStringLiteral("You can also compare the images visually");
 
 // Design positions on the main window, in pixels of the 1024 x 768 design screen, from the
@@ -163,9 +164,23 @@ double ProgramDriver::createImage(const QString& path)
     m_x.pump(0.05);
     const auto t0 = XSession::Clock::now();
     m_x.click();
-    const auto mapped = m_x.waitForMap(kMontageTitle, t0, 300).second;
-    waitUntilIdle();
-    return std::chrono::duration<double>(mapped - t0).count();
+    // A series of exactly 30 files brings the 30-picture message during the run: it is
+    // answered at once, as the user would have to.
+    bool answered = false;
+    for (;;) {
+        try {
+            const auto mapped = m_x.waitForMap(kMontageTitle, t0, answered ? 300 : 0.05).second;
+            waitUntilIdle();
+            return std::chrono::duration<double>(mapped - t0).count();
+        } catch (const std::runtime_error&) {
+            if (answered || XSession::Clock::now() - t0 > std::chrono::seconds(300))
+                throw;
+        }
+        if (m_x.isMappedSince(kLimitTitle, t0)) {
+            m_x.keyFast(XSession::kReturn);
+            answered = true;
+        }
+    }
 }
 
 double ProgramDriver::compareAllMethods()

@@ -216,11 +216,11 @@ XSession::waitForMap(const QString& prefix, Clock::time_point since, double time
     }
 }
 
-bool XSession::isMapped(const QString& prefix)
+bool XSession::isMappedSince(const QString& prefix, Clock::time_point since)
 {
     pump(0);
     for (const auto& [id, w] : m_windows)
-        if (w.mapped && w.title.startsWith(prefix))
+        if (w.mapped && w.mappedAt >= since && w.title.startsWith(prefix))
             return true;
     return false;
 }

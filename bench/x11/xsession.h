@@ -43,8 +43,8 @@ public:
     // after `timeout` seconds. Returns the window and when its map was seen.
     std::pair<xcb_window_t, Clock::time_point> waitForMap(const QString& prefix,
                                                           Clock::time_point since, double timeout);
-    // A window is mapped whose title starts with `prefix`.
-    bool isMapped(const QString& prefix);
+    // A window is mapped whose title starts with `prefix`, mapped after `since`.
+    bool isMappedSince(const QString& prefix, Clock::time_point since);
 
     // The mapped windows with a title.
     std::vector<xcb_window_t> mappedWindows();

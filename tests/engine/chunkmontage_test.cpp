@@ -488,10 +488,12 @@ TEST(ChunkMontage, EveryMethodAtIncrements1And3And10MatchesItsDefinition)
     {
         bool ignoreFirst;
         bool offsets;
+        int shiftBelow; // bands shifted below every picture's bottom edge but the ignored one
     };
     for (int method = 0; method < kExposureMethodCount; ++method)
         for (const int increment : {1, 3, 10})
-            for (const Variant v : {Variant{false, false}, Variant{true, true}}) {
+            for (const Variant v :
+                 {Variant{false, false, 0}, Variant{true, true, 0}, Variant{true, true, 2}}) {
                 MontageRun r;
                 // Pictures the store reads in place (24-bit blue-green-red rows at least a
                 // store row long) and pictures it copies.
@@ -513,7 +515,10 @@ TEST(ChunkMontage, EveryMethodAtIncrements1And3And10MatchesItsDefinition)
                     r.run.offsets.imageOffsets[5] = {26, 30};
                     r.run.offsets.originX = 30;
                     r.run.offsets.originY = 30;
-                    r.run.verticalShift = -2;
+                    // Shifted down far enough, the first bands lie below every picture: the
+                    // ignored picture 1 wins them with the position carried from the chunk
+                    // before, the last one of the band below for a band's first chunk.
+                    r.run.verticalShift = v.shiftBelow ? -(increment + 8) : -2;
                 }
                 r.montage = filled(92, 71, kCleared);
                 r.preview = filled(156, 156, kCleared);

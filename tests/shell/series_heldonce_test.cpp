@@ -3,6 +3,7 @@
 // run over unchanged files takes nothing again.
 #include "engine/modulepoint.h"
 #include "platform/forms/picturebox.h"
+#include "shell/modulepoint_windows.h"
 #include "shell/montagerunend.h"
 #include "shell/seriessteps.h"
 #include "tests/shell/series_fixture.h"
@@ -35,6 +36,27 @@ TEST_F(SeriesHeldOnce, EachPictureIsReadInPlaceFromItsWindow)
         EXPECT_EQ(store.row(store.maxY(), k), picture.constBits()) << k;
         EXPECT_EQ(store.row(store.maxY() - 47, k), picture.constScanLine(47)) << k;
     }
+}
+
+TEST_F(SeriesHeldOnce, MontageStoreAndMontagePictureAreOneBuffer)
+{
+    const QStringList paths = series().count(2).size({64, 48}).write();
+    ASSERT_EQ(create(paths[0]), MontageRunEnd::Completed);
+    const PixelStore& montage = pixelModule().montagePixels();
+    const QImage& shown = mainMontagePictureBox().image();
+    EXPECT_TRUE(montage.isBlockOf(shown, ModulePoint::kFirstMontageSlot));
+    EXPECT_EQ(montage.ownBlockBytes(), 0u);
+    EXPECT_EQ(montage.row(montage.maxY(), ModulePoint::kFirstMontageSlot), shown.constBits());
+    EXPECT_EQ(pictureAt(mainMontagePictureBox(), 5, 5),
+              pictureAt(SeriesSteps::sourcePictureBox(1), 5, 5));
+
+    // Drawing over the montage picture makes it a picture of its own; the store keeps the
+    // montage.
+    const int before = pixelModule().PointRed(5, montage.maxY() - 5, 100);
+    mainMontagePictureBox().setBackColor(0x00FF00);
+    EXPECT_FALSE(
+        montage.isBlockOf(mainMontagePictureBox().image(), ModulePoint::kFirstMontageSlot));
+    EXPECT_EQ(pixelModule().PointRed(5, montage.maxY() - 5, 100), before);
 }
 
 TEST_F(SeriesHeldOnce, UnchangedSeriesIsNotTakenAgainByTheNextRun)
