@@ -70,11 +70,12 @@ void loadPreviewPixelsFromWindow()
     pixelModule().LoadPreviewPixels(shownImage(previewWindow().PicturePreview));
 }
 
-void drawPreviewPixelsToWindow()
+void drawPreviewPixelsToWindow(bool show)
 {
     PictureBox* box = previewWindow().PicturePreview;
     pixelModule().DrawPreviewPixels(box->image());
-    box->refresh();
+    if (show)
+        box->refresh();
 }
 
 void drawMontagePixelsToWindow()

@@ -18,6 +18,6 @@ void loadMethodPixelsFromWindows();
 void loadPreviewPixelsFromWindow();
 
 // DrawPreviewPixels / DrawMontagePixels: paint the store into the window's persistent
-// picture and show it.
-void drawPreviewPixelsToWindow();
+// picture and show it (the preview: unless show is false, for a caller that shows it itself).
+void drawPreviewPixelsToWindow(bool show = true);
 void drawMontagePixelsToWindow();
