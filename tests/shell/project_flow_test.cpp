@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -355,6 +356,36 @@ TEST_F(Projects, RoundTripAfterARestart)
     const QByteArray before = readFile(pathIn("work/scene.mon"));
     saveAs(pathIn("work/again.mon"));
     EXPECT_EQ(readFile(pathIn("work/again.mon")), before);
+}
+
+// The originating-image window is placed for the map the project brought: below the main
+// window's menu and first-file box, one column per chunk plus one, the map's lines high.
+TEST_F(Projects, OriginatingImageWindowIsSizedForTheMap)
+{
+    const QString first = series("pics").count(2).size({64, 32}).write()[0];
+    const QString path =
+        writeFile("work/map.mon", projectFileBytes("\r\n  First file name =" + first +
+                                                   "\r\n  Increment size =8"
+                                                   "\r\n  Montage made from dominant image numbers:"
+                                                   "\r\n12121212\r\n21212121\r\n"));
+    QImage(64, 32, QImage::Format_RGB32).save(pathIn("work/map.qvd"), "BMP");
+    openProject(path);
+    ASSERT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+
+    const MainModule& mm = mainModule();
+    const FormUsed& used = mainUsedWindow();
+    ASSERT_EQ(mm.montageWidth, 64);
+    ASSERT_EQ(mm.incrementSize, 8);
+    const int textHeight = used.labelTextHeight();
+    ASSERT_GT(textHeight, QFontMetrics(used.font()).height()); // two lines
+    const int digit = QFontMetrics(used.font()).horizontalAdvance("3");
+    const double tpp = mm.twipsPerPixel;
+    const TwipsRect expected{0,
+                             (mm.captionHeight + mm.menuHeight + fm().textFileName->height()) * tpp,
+                             ((64 / 8 + 1) * digit + 4 * mm.frameHeight) * tpp,
+                             (mm.menuHeight + mm.frameHeight + textHeight) * tpp};
+    EXPECT_EQ(used.requestedGeometryTwips(), expected);
+    EXPECT_EQ(used.LabelUsed->pos(), QPoint(mm.frameHeight, mm.dlgFrameHeight));
 }
 
 TEST_F(Projects, OpenDialogAndCancel)
