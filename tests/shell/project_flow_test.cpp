@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -176,10 +177,14 @@ TEST_F(Projects, ChosenNamesTable)
         QString project;   // written, or "" when refused
         QString companion; // written beside it
     } cases[] = {
+        // A name that does not end in ".mon" gets it, so the recent entry names the file.
         {pathIn("x/abcdef"), pathIn("x/abcdef.mon"), pathIn("x/abcdef.qvd")},
+        {pathIn("x/beach.2024"), pathIn("x/beach.2024.mon"), pathIn("x/beach.2024.qvd")},
+        {pathIn("x/other.txt"), pathIn("x/other.txt.mon"), pathIn("x/other.txt.qvd")},
+        {pathIn("x/itself.qvd"), pathIn("x/itself.qvd.mon"), pathIn("x/itself.qvd.qvd")},
+        {pathIn("x/lemon"), pathIn("x/lemon.mon"), pathIn("x/lemon.qvd")},
         {pathIn("x/My.Scene.mon"), pathIn("x/My.Scene.mon"), pathIn("x/My.Scene.qvd")},
-        {pathIn("x/other.txt"), pathIn("x/other.txt"), pathIn("x/other.qvd")},
-        {pathIn("x/itself.qvd"), "", ""},
+        {pathIn("x/LOUD.MON"), pathIn("x/LOUD.MON"), pathIn("x/LOUD.qvd")},
         {pathIn("x/line\nbreak.mon"), "", ""},
         {pathIn("x/return\r.mon"), "", ""},
     };
@@ -200,8 +205,39 @@ TEST_F(Projects, ChosenNamesTable)
             EXPECT_TRUE(QFile::exists(c.project));
             EXPECT_TRUE(QFile::exists(c.companion));
             EXPECT_EQ(recent(0), projectRecentEntry(c.project));
+            EXPECT_EQ(dialogs->last().defaultExt, "mon");
         }
     }
+    // Nothing but the projects and their companions: no file of the name as typed.
+    QStringList written;
+    for (const Case& c : cases)
+        if (!c.project.isEmpty())
+            written << QFileInfo(c.project).fileName() << QFileInfo(c.companion).fileName();
+    written.sort();
+    QStringList there = QDir(pathIn("x")).entryList(QDir::Files | QDir::Hidden);
+    there.sort();
+    EXPECT_EQ(there, written);
+}
+
+// A project saved as "beach.2024" is "beach.2024.mon", and its recent entry opens it again
+// after a restart.
+TEST_F(Projects, ANameWithAnotherDotReopensFromTheRecentList)
+{
+    const QString first = makeMontage(2);
+    const QImage montage = montagePicture();
+    saveAs(pathIn("work/beach.2024"));
+    ASSERT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    ASSERT_TRUE(QFile::exists(pathIn("work/beach.2024.mon")));
+    ASSERT_TRUE(QFile::exists(pathIn("work/beach.2024.qvd")));
+
+    restart();
+    ASSERT_EQ(recent(0), "project " + pathIn("work/beach.2024"));
+    ASSERT_TRUE(user().trigger("mnuRecentFile(0)"));
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    EXPECT_EQ(firstFileBox(), first);
+    EXPECT_EQ(mainModule().imageCount, 2);
+    EXPECT_TRUE(mainMontageWindowVisible());
+    EXPECT_EQ(montagePicture(), montage);
 }
 
 TEST_F(Projects, FailedSaveLeavesTheOldProjectWhole)
