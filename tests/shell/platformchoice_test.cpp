@@ -1,11 +1,9 @@
 #include "shell/platformchoice.h"
+#include "tests/support/envguard.h"
 
 #include <QByteArrayList>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <optional>
-#include <utility>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,48 +50,19 @@ const ChoiceCase kChoiceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Environments, PlatformChoiceTable, ::testing::ValuesIn(kChoiceCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// Sets variables for one test and puts the process's own back afterwards.
-class ScopedEnvironment
-{
-public:
-    void set(const char* name, const QByteArray& value)
-    {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name)
-                                       ? std::optional<QByteArray>(qgetenv(name))
-                                       : std::nullopt);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->second)
-                qputenv(it->first, *it->second);
-            else
-                qunsetenv(it->first);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
-};
-
 TEST(PlatformChoiceEnvironment, ReadsEachVariableIntoItsOwnField)
 {
-    ScopedEnvironment scoped;
-    scoped.set("QT_QPA_PLATFORM", "minimal");
-    scoped.set("WAYLAND_DISPLAY", "wayland-7");
-    scoped.set("XDG_SESSION_TYPE", "wayland");
-    scoped.set("DISPLAY", ":7");
+    const EnvGuard platform("QT_QPA_PLATFORM", "minimal");
+    const EnvGuard wayland("WAYLAND_DISPLAY", "wayland-7");
+    const EnvGuard session("XDG_SESSION_TYPE", "wayland");
+    const EnvGuard display("DISPLAY", ":7");
     const DisplayEnvironment env = DisplayEnvironment::ofProcess();
     EXPECT_EQ(env.qtPlatform, "minimal");
     EXPECT_EQ(env.waylandDisplay, "wayland-7");
     EXPECT_EQ(env.sessionType, "wayland");
     EXPECT_EQ(env.display, ":7");
 
-    scoped.set("DISPLAY", QByteArray());
+    const EnvGuard noDisplay("DISPLAY", QByteArray());
     EXPECT_TRUE(DisplayEnvironment::ofProcess().display.isEmpty());
 }
 
