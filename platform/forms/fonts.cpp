@@ -1,5 +1,6 @@
 #include "platform/forms/fonts.h"
 
+#include <QApplication>
 #include <QWidget>
 
 QString fontStandIn(const QString& designFamily)
@@ -32,6 +33,14 @@ void setDesignFont(QWidget* control, const QString& designFamily, double points,
                    bool italic)
 {
     control->setFont(designFont(designFamily, points, bold, italic));
+}
+
+QFont desktopFont(const QWidget* widget)
+{
+    QFont font = QApplication::font(widget);
+    // A font with nothing marked as set would give way to the one the window hands on.
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
 }
 
 double fontSize(const QWidget* control)
