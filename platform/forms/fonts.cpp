@@ -35,12 +35,16 @@ void setDesignFont(QWidget* control, const QString& designFamily, double points,
     control->setFont(designFont(designFamily, points, bold, italic));
 }
 
-QFont desktopFont(const QWidget* widget)
+QFont keptFont(QFont font)
 {
-    QFont font = QApplication::font(widget);
-    // A font with nothing marked as set would give way to the one the window hands on.
+    // A property not marked as set gives way to the one the parent hands on.
     font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
+}
+
+QFont desktopFont(const QWidget* widget)
+{
+    return keptFont(QApplication::font(widget));
 }
 
 double fontSize(const QWidget* control)

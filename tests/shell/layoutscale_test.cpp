@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -99,6 +100,10 @@ public:
         increment = addControl(new QLineEdit(client()), QStringLiteral("TextIncrement"));
         setDesignFont(increment, QStringLiteral("Arial"), 8);
         placeTwips(increment, 4500, 300, 600, 360);
+        // Designed without a font of its own: it has the window's.
+        plain = addControl(new QPushButton(QStringLiteral("OK"), client()),
+                           QStringLiteral("CommandOK"));
+        placeTwips(plain, 4500, 3000, 975, 375);
         finishDesign();
     }
     QGroupBox* frame;
@@ -106,6 +111,7 @@ public:
     QLabel* label1;
     QLabel* smooth;
     QLineEdit* increment;
+    QPushButton* plain;
 };
 
 TEST(LayoutScale, DesignScreenKeepsEverything)
@@ -144,6 +150,9 @@ TEST(LayoutScale, LargerScreenScalesWindowControlsAndFonts)
     // The increment box sizes with its font, in both directions.
     EXPECT_EQ(form.increment->geometry(), QRect(375, 27, 50, 30));
     EXPECT_DOUBLE_EQ(fontSize(form.increment), 10);
+
+    // A control with the window's font grows once with it, not again on its own scaling.
+    EXPECT_DOUBLE_EQ(fontSize(form.plain), 12.5);
 }
 
 TEST(LayoutScale, SmallerScreenShrinks)
