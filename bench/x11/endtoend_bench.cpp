@@ -17,6 +17,9 @@
 //
 // QV_BENCH_RUNS sets the pairs per case (default 5), QV_BENCH_PROGRAM another program to
 // drive, QV_BENCH_SCREEN the screen (default 1024x768), QV_BENCH_DISPLAY a display number.
+// QV_BENCH_BASELINE names a second program (another build) that each iteration also runs,
+// in an X session of its own (on the next display number), the two in turns: its figures
+// come as "base ..." beside the program's, so the two are compared under the same load.
 #include "bench/djpegreference.h"
 #include "bench/x11/photoseries.h"
 #include "bench/x11/programdriver.h"
@@ -31,10 +34,31 @@
 
 namespace {
 
-XSession& session()
+int displayNumber(int which)
 {
-    static const std::unique_ptr<XSession> x = std::make_unique<XSession>();
-    return *x;
+    const QString given = qEnvironmentVariable("QV_BENCH_DISPLAY");
+    return given.isEmpty() ? -1 : given.toInt() + which;
+}
+
+// The X session of the program (0) or of the baseline (1).
+XSession& session(int which)
+{
+    static std::unique_ptr<XSession> x[2];
+    if (!x[which])
+        x[which] = std::make_unique<XSession>(displayNumber(which));
+    return *x[which];
+}
+
+// The programs to drive: the one built beside the benchmark (or QV_BENCH_PROGRAM), and the
+// baseline when one is named.
+QStringList programs()
+{
+    const QString given = qEnvironmentVariable("QV_BENCH_PROGRAM");
+    QStringList p{given.isEmpty() ? QStringLiteral(QV_PROGRAM_PATH) : given};
+    const QString baseline = qEnvironmentVariable("QV_BENCH_BASELINE");
+    if (!baseline.isEmpty())
+        p << baseline;
+    return p;
 }
 
 int runs()
@@ -60,19 +84,34 @@ void markChanged(const PhotoSeries& s)
 
 struct Pairs
 {
-    std::vector<double> refs, ours, ratios;
-    void add(benchmark::State& state, double ref, double run)
+    std::vector<double> refs;
+    std::vector<double> ours[2], ratios[2];
+    // One iteration: the reference, then each program's seconds (its run(which)), the two
+    // in turns so neither always runs first.
+    template <typename Run> void add(benchmark::State& state, double ref, int programCount, Run run)
     {
-        state.SetIterationTime(run);
+        const int n = static_cast<int>(refs.size());
+        double seconds[2] = {0, 0};
+        for (int k = 0; k < programCount; ++k) {
+            const int which = (n + k) % programCount;
+            seconds[which] = run(which);
+        }
+        state.SetIterationTime(seconds[0]);
         refs.push_back(ref);
-        ours.push_back(run);
-        ratios.push_back(run / ref);
+        for (int w = 0; w < programCount; ++w) {
+            ours[w].push_back(seconds[w]);
+            ratios[w].push_back(seconds[w] / ref);
+        }
     }
     void report(benchmark::State& state) const
     {
         state.counters["djpeg ms"] = medianOf(refs) * 1e3;
-        state.counters["run ms"] = medianOf(ours) * 1e3;
-        state.counters["run / djpeg"] = medianOf(ratios);
+        state.counters["run ms"] = medianOf(ours[0]) * 1e3;
+        state.counters["run / djpeg"] = medianOf(ratios[0]);
+        if (!ours[1].empty()) {
+            state.counters["base run ms"] = medianOf(ours[1]) * 1e3;
+            state.counters["base / djpeg"] = medianOf(ratios[1]);
+        }
     }
 };
 
@@ -90,84 +129,91 @@ void BM_X11_FreshUser(benchmark::State& state)
 {
     guarded(state, [&] {
         const PhotoSeries& s = photoSeries(static_cast<int>(state.range(0)));
-        Pairs p;
-        for (auto _ : state) {
-            const double ref = djpegSeriesSeconds(s.paths);
-            ProgramDriver program(session(), {});
-            p.add(state, ref, program.createImage(s.paths[0]));
-        }
-        p.report(state);
+        const QStringList p = programs();
+        Pairs pairs;
+        for (auto _ : state)
+            pairs.add(state, djpegSeriesSeconds(s.paths), p.size(), [&](int w) {
+                ProgramDriver program(session(w), p[w], {});
+                return program.createImage(s.paths[0]);
+            });
+        pairs.report(state);
     });
+}
+
+// One process per program for the whole case, each past its first Create Image.
+template <typename Step> void inOneProcess(benchmark::State& state, Step step, bool touch)
+{
+    guarded(state, [&] {
+        const PhotoSeries& s = photoSeries(static_cast<int>(state.range(0)));
+        const QStringList p = programs();
+        std::vector<std::unique_ptr<ProgramDriver>> running;
+        for (int w = 0; w < p.size(); ++w) {
+            running.push_back(std::make_unique<ProgramDriver>(session(w), p[w], kIncrement10));
+            running.back()->createImage(s.paths[0]);
+        }
+        Pairs pairs;
+        for (auto _ : state)
+            pairs.add(state, djpegSeriesSeconds(s.paths), p.size(), [&](int w) {
+                if (touch)
+                    markChanged(s);
+                return step(*running[static_cast<std::size_t>(w)], s);
+            });
+        pairs.report(state);
+    });
+}
+
+double createImageStep(ProgramDriver& program, const PhotoSeries& s)
+{
+    return program.createImage(s.paths[0]);
+}
+
+double compareStep(ProgramDriver& program, const PhotoSeries&)
+{
+    return program.compareAllMethods();
 }
 
 void BM_X11_Increment10Changed(benchmark::State& state)
 {
-    guarded(state, [&] {
-        const PhotoSeries& s = photoSeries(static_cast<int>(state.range(0)));
-        ProgramDriver program(session(), kIncrement10);
-        program.createImage(s.paths[0]);
-        Pairs p;
-        for (auto _ : state) {
-            const double ref = djpegSeriesSeconds(s.paths);
-            markChanged(s);
-            p.add(state, ref, program.createImage(s.paths[0]));
-        }
-        p.report(state);
-    });
+    inOneProcess(state, createImageStep, true);
 }
 
 void BM_X11_Increment10Unchanged(benchmark::State& state)
 {
-    guarded(state, [&] {
-        const PhotoSeries& s = photoSeries(static_cast<int>(state.range(0)));
-        ProgramDriver program(session(), kIncrement10);
-        program.createImage(s.paths[0]);
-        Pairs p;
-        for (auto _ : state) {
-            const double ref = djpegSeriesSeconds(s.paths);
-            p.add(state, ref, program.createImage(s.paths[0]));
-        }
-        p.report(state);
-    });
+    inOneProcess(state, createImageStep, false);
+}
+
+void BM_X11_CompareAll(benchmark::State& state)
+{
+    inOneProcess(state, compareStep, false);
 }
 
 void BM_X11_Increment10Fresh(benchmark::State& state)
 {
     guarded(state, [&] {
         const PhotoSeries& s = photoSeries(static_cast<int>(state.range(0)));
-        Pairs p;
-        std::vector<double> peaks, absolute;
-        for (auto _ : state) {
-            const double ref = djpegSeriesSeconds(s.paths);
-            ProgramDriver program(session(), kIncrement10);
-            const double before = program.residentBytes();
-            if (!program.resetPeak())
-                throw std::runtime_error("the kernel did not reset the peak resident memory");
-            const double run = program.createImage(s.paths[0]);
-            const double peak = program.peakBytes();
-            p.add(state, ref, run);
-            peaks.push_back((peak - before) / s.decodedBytes());
-            absolute.push_back(peak / s.decodedBytes());
-        }
-        p.report(state);
+        const QStringList p = programs();
+        Pairs pairs;
+        std::vector<double> peaks[2], absolute[2];
+        for (auto _ : state)
+            pairs.add(state, djpegSeriesSeconds(s.paths), p.size(), [&](int w) {
+                ProgramDriver program(session(w), p[w], kIncrement10);
+                const double before = program.residentBytes();
+                if (!program.resetPeak())
+                    throw std::runtime_error("the kernel did not reset the peak resident memory");
+                const double run = program.createImage(s.paths[0]);
+                const double peak = program.peakBytes();
+                peaks[w].push_back((peak - before) / s.decodedBytes());
+                absolute[w].push_back(peak / s.decodedBytes());
+                return run;
+            });
+        pairs.report(state);
         state.counters["decoded MB"] = s.decodedBytes() / 1e6;
-        state.counters["peak / decoded"] = medianOf(peaks);
-        state.counters["peak incl. start / decoded"] = medianOf(absolute);
-    });
-}
-
-void BM_X11_CompareAll(benchmark::State& state)
-{
-    guarded(state, [&] {
-        const PhotoSeries& s = photoSeries(static_cast<int>(state.range(0)));
-        ProgramDriver program(session(), kIncrement10);
-        program.createImage(s.paths[0]);
-        Pairs p;
-        for (auto _ : state) {
-            const double ref = djpegSeriesSeconds(s.paths);
-            p.add(state, ref, program.compareAllMethods());
+        state.counters["peak / decoded"] = medianOf(peaks[0]);
+        state.counters["peak incl. start / decoded"] = medianOf(absolute[0]);
+        if (!peaks[1].empty()) {
+            state.counters["base peak / decoded"] = medianOf(peaks[1]);
+            state.counters["base peak incl. start / decoded"] = medianOf(absolute[1]);
         }
-        p.report(state);
     });
 }
 

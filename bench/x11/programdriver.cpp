@@ -17,12 +17,6 @@ const QString kCompareTitle = QStringLiteral("You can also compare the images vi
 constexpr double kFirstFileBoxX = 100, kCommandGoX = 820, kControlsY = 12;
 constexpr double kMethodMenuX = 124;
 
-QString programPath()
-{
-    const QString given = qEnvironmentVariable("QV_BENCH_PROGRAM");
-    return given.isEmpty() ? QStringLiteral(QV_PROGRAM_PATH) : given;
-}
-
 int menuHeight()
 {
     const int given = qEnvironmentVariableIntValue("QV_BENCH_MENU_HEIGHT");
@@ -55,7 +49,8 @@ long long cpuTicks(qint64 pid)
 
 } // namespace
 
-ProgramDriver::ProgramDriver(XSession& x, const QByteArray& settings) : m_x(x)
+ProgramDriver::ProgramDriver(XSession& x, const QString& program, const QByteArray& settings)
+    : m_x(x)
 {
     if (!m_home.isValid())
         throw std::runtime_error("no temporary folder for the program's home");
@@ -81,7 +76,7 @@ ProgramDriver::ProgramDriver(XSession& x, const QByteArray& settings) : m_x(x)
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.setStandardOutputFile(QProcess::nullDevice());
     const auto started = XSession::Clock::now();
-    m_program.start(programPath(), {});
+    m_program.start(program, {});
     if (!m_program.waitForStarted(10000))
         throw std::runtime_error("the program could not be started");
 

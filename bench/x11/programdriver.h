@@ -12,10 +12,10 @@
 class ProgramDriver
 {
 public:
-    // Starts the program (QV_BENCH_PROGRAM, else the one built beside the benchmark) with a
-    // fresh configuration folder; `settings` is written into Quorvix.ini first unless empty.
-    // Returns once the main window is up, the sample series is loaded and the program idles.
-    ProgramDriver(XSession& x, const QByteArray& settings);
+    // Starts `program` with a fresh configuration folder; `settings` is written into
+    // Quorvix.ini first unless empty. Returns once the main window is up, the sample series
+    // is loaded and the program idles.
+    ProgramDriver(XSession& x, const QString& program, const QByteArray& settings);
     ~ProgramDriver();
 
     // Types `path` into the first-file box, clicks "Create Image" and returns the seconds

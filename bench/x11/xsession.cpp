@@ -27,11 +27,11 @@ QSize screenFromEnvironment()
 
 } // namespace
 
-XSession::XSession() : m_screen(screenFromEnvironment())
+XSession::XSession(int display) : m_screen(screenFromEnvironment())
 {
     const QString size = QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height());
     QStringList args;
-    const QString given = qEnvironmentVariable("QV_BENCH_DISPLAY");
+    const QString given = display >= 0 ? QString::number(display) : QString();
     if (!given.isEmpty())
         args << QLatin1Char(':') + given;
     else
@@ -42,6 +42,8 @@ XSession::XSession() : m_screen(screenFromEnvironment())
     m_server.start(QStringLiteral("Xvfb"), args);
     if (!m_server.waitForStarted(10000))
         throw std::runtime_error("Xvfb could not be started (is the xvfb package installed?)");
+    if (m_server.waitForFinished(300))
+        throw std::runtime_error("Xvfb ended at once (is the display taken already?)");
     if (given.isEmpty()) {
         // The server writes its display number once it accepts connections.
         QByteArray number;

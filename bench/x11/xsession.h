@@ -26,10 +26,10 @@ public:
         Clock::time_point unmappedAt{};
     };
 
-    // Starts Xvfb on display QV_BENCH_DISPLAY (a number), or on one the server picks, with a
-    // screen of QV_BENCH_SCREEN (default 1024x768), and openbox on it. Throws
-    // std::runtime_error when either cannot be started.
-    XSession();
+    // Starts Xvfb on display `display` (a number; -1: one the server picks), with a screen of
+    // QV_BENCH_SCREEN (default 1024x768), and openbox on it. Throws std::runtime_error when
+    // either cannot be started.
+    explicit XSession(int display);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
