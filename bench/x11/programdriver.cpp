@@ -125,15 +125,15 @@ QPoint ProgramDriver::mainPoint(double x, double y) const
 void ProgramDriver::uncoverControls()
 {
     // Picture windows as large as the screen are put over the main window's controls by
-    // the window manager: they are made small and moved below them, as a user would, before
-    // the controls are clicked. The next run places them anew.
+    // the window manager: they are moved below them, as a user would drag them, before the
+    // controls are clicked (their size stays, so the next run finds them as it left them).
     const QRect client = m_x.clientRect(m_main);
     const QPoint below = mainPoint(0, 2 * kControlsY + 20);
     const QRect strip(client.x(), client.y(), client.width(), below.y() - client.y());
     bool moved = false;
     for (xcb_window_t w : m_x.mappedWindows())
         if (w != m_main && m_x.clientRect(w).adjusted(0, -40, 0, 0).intersects(strip)) {
-            m_x.placeWindow(w, client.x() + client.width() / 2, below.y() + 60, 300, 200);
+            m_x.moveWindow(w, m_x.clientRect(w).x(), below.y() + 60);
             moved = true;
         }
     if (moved)

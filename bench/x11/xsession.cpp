@@ -237,11 +237,10 @@ std::vector<xcb_window_t> XSession::mappedWindows()
     return ids;
 }
 
-void XSession::placeWindow(xcb_window_t window, int x, int y, int width, int height)
+void XSession::moveWindow(xcb_window_t window, int x, int y)
 {
-    const QString id = QString::number(window);
-    xdotool({QStringLiteral("windowsize"), id, QString::number(width), QString::number(height),
-             QStringLiteral("windowmove"), id, QString::number(x), QString::number(y)});
+    xdotool({QStringLiteral("windowmove"), QString::number(window), QString::number(x),
+             QString::number(y)});
 }
 
 QRect XSession::clientRect(xcb_window_t window)

@@ -48,8 +48,8 @@ public:
 
     // The mapped windows with a title.
     std::vector<xcb_window_t> mappedWindows();
-    // Asks the window manager to give a window this size and to move its frame to (x, y).
-    void placeWindow(xcb_window_t window, int x, int y, int width, int height);
+    // Asks the window manager to move a window's frame to (x, y).
+    void moveWindow(xcb_window_t window, int x, int y);
     // The window's inside (without the frame) in screen coordinates.
     QRect clientRect(xcb_window_t window);
 
