@@ -1,5 +1,7 @@
 #include "bench/x11/programdriver.h"
 
+#include "bench/procmemory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -21,19 +23,6 @@ int menuHeight()
 {
     const int given = qEnvironmentVariableIntValue("QV_BENCH_MENU_HEIGHT");
     return given > 0 ? given : 19;
-}
-
-// A value of /proc/PID/status in bytes.
-double statusBytes(qint64 pid, const char* key)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024.0;
-    return 0;
 }
 
 // User and system CPU ticks of a process so far.
@@ -199,17 +188,15 @@ double ProgramDriver::compareAllMethods()
 
 double ProgramDriver::residentBytes() const
 {
-    return statusBytes(m_program.processId(), "VmRSS");
+    return statusBytes(QString::number(m_program.processId()), "VmRSS");
 }
 
 double ProgramDriver::peakBytes() const
 {
-    return statusBytes(m_program.processId(), "VmHWM");
+    return statusBytes(QString::number(m_program.processId()), "VmHWM");
 }
 
 bool ProgramDriver::resetPeak() const
 {
-    // The kernel resets VmHWM to the present resident size.
-    QFile f(QStringLiteral("/proc/%1/clear_refs").arg(m_program.processId()));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+    return ::resetPeak(QString::number(m_program.processId()));
 }
