@@ -489,11 +489,12 @@ TEST(ChunkMontage, EveryMethodAtIncrements1And3And10MatchesItsDefinition)
         bool ignoreFirst;
         bool offsets;
         int shiftBelow; // bands shifted below every picture's bottom edge but the ignored one
+        bool allLeft;   // every picture but the ignored one starts right of the first chunks
     };
     for (int method = 0; method < kExposureMethodCount; ++method)
         for (const int increment : {1, 3, 10})
-            for (const Variant v :
-                 {Variant{false, false, 0}, Variant{true, true, 0}, Variant{true, true, 2}}) {
+            for (const Variant v : {Variant{false, false, 0, false}, Variant{true, true, 0, false},
+                                    Variant{true, true, 2, false}, Variant{true, true, 0, true}}) {
                 MontageRun r;
                 // Pictures the store reads in place (24-bit blue-green-red rows at least a
                 // store row long) and pictures it copies.
@@ -515,6 +516,13 @@ TEST(ChunkMontage, EveryMethodAtIncrements1And3And10MatchesItsDefinition)
                     r.run.offsets.imageOffsets[5] = {26, 30};
                     r.run.offsets.originX = 30;
                     r.run.offsets.originY = 30;
+                    if (v.allLeft) {
+                        // The first column of chunks lies left of every picture but the
+                        // ignored one: picture 1 wins it with the position carried from the
+                        // chunk before, the last of the band below.
+                        r.run.offsets.imageOffsets[2] = {22, 24};
+                        r.run.offsets.imageOffsets[4] = {28, 41};
+                    }
                     // Shifted down far enough, the first bands lie below every picture: the
                     // ignored picture 1 wins them with the position carried from the chunk
                     // before, the last one of the band below for a band's first chunk.
