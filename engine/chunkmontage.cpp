@@ -91,52 +91,70 @@ struct BandContext
 // chunk before).
 struct BandScratch
 {
+    std::vector<int> score;
     std::vector<int> best;
     std::vector<std::uint8_t> winner;
     std::vector<std::uint8_t> positionOf;
 };
 
+// The scores of chunks from .. to - 1 of a band on one picture: chunk k samples column
+// c0 + k * inc of `row`. The method is a constant, so this is a plain arithmetic loop that
+// the compiler vectorises.
+template <int Method>
+void scoreColumns(const std::uint8_t* __restrict row, int c0, int inc, int from, int to,
+                  int* __restrict score)
+{
+    if (inc == 1) {
+        // Neighbouring pixels: a known stride the compiler can load in whole vectors.
+        const std::uint8_t* p = row + 3 * static_cast<std::ptrdiff_t>(c0);
+        for (int k = from; k < to; ++k)
+            score[k] = methodScore(Method, p[3 * k + 2], p[3 * k + 1], p[3 * k]);
+        return;
+    }
+    for (int k = from; k < to; ++k) {
+        const std::uint8_t* px = row + 3 * static_cast<std::ptrdiff_t>(c0 + k * inc);
+        score[k] = methodScore(Method, px[2], px[1], px[0]);
+    }
+}
+
+// Picture i becomes the winner of every chunk whose score it beats (ties keep the earlier).
+void keepBetter(const int* __restrict score, int from, int to, std::uint8_t i, int* __restrict best,
+                std::uint8_t* __restrict winner, std::uint8_t* __restrict positionOf)
+{
+    // Selections by mask rather than branches, so the loop runs on whole vectors.
+    for (int k = from; k < to; ++k) {
+        const int m = -static_cast<int>(score[k] > best[k]);
+        best[k] = (score[k] & m) | (best[k] & ~m);
+        winner[k] = static_cast<std::uint8_t>((i & m) | (winner[k] & ~m));
+        positionOf[k] = static_cast<std::uint8_t>((i & m) | (positionOf[k] & ~m));
+    }
+}
+
 // Scores one picture on every chunk of a band and keeps it where it beats the best so far.
 // Chunk j samples column c0 + j * inc of `row` (null: a row outside the store, read as
-// black); columns left of 0 score nothing, those right of lastColumn read as black. The
-// method is a constant here so each loop is a plain arithmetic loop the compiler vectorises.
+// black); columns left of 0 score nothing, those right of lastColumn read as black.
 template <int Method>
 void scorePicture(const std::uint8_t* row, int c0, int inc, int columns, int lastColumn, int i,
                   BandScratch& b)
 {
-    int* best = b.best.data();
-    std::uint8_t* winner = b.winner.data();
-    std::uint8_t* positionOf = b.positionOf.data();
-    const auto keep = [&](int j, int score) {
-        if (score > best[j]) {
-            best[j] = score;
-            winner[j] = static_cast<std::uint8_t>(i);
-            positionOf[j] = static_cast<std::uint8_t>(i);
-        }
-    };
+    int* score = b.score.data();
     // Chunks whose column lies left of 0, inside the row, and right of it.
-    int j = 0;
-    for (; j < columns && c0 + j * inc < 0; ++j)
-        keep(j, kNoScoreInt);
-    int inside = columns;
+    int left = 0;
+    while (left < columns && c0 + left * inc < 0)
+        ++left;
+    int inside = left;
     if (row) {
         // Chunks 0 .. reach - 1 sample a column not right of lastColumn.
         const long long reach =
             lastColumn < c0 ? 0 : (static_cast<long long>(lastColumn) - c0) / inc + 1;
-        inside = static_cast<int>(std::clamp<long long>(reach, j, columns));
-        for (int k = j; k < inside; ++k) {
-            const std::uint8_t* px = row + 3 * static_cast<std::ptrdiff_t>(c0 + k * inc);
-            const int score = methodScore(Method, px[2], px[1], px[0]);
-            const bool better = score > best[k];
-            best[k] = better ? score : best[k];
-            winner[k] = better ? static_cast<std::uint8_t>(i) : winner[k];
-            positionOf[k] = better ? static_cast<std::uint8_t>(i) : positionOf[k];
-        }
-        j = inside;
+        inside = static_cast<int>(std::clamp<long long>(reach, left, columns));
     }
-    const int black = methodScore(Method, 0, 0, 0);
-    for (; j < columns; ++j)
-        keep(j, black);
+    std::fill(score, score + left, kNoScoreInt);
+    if (inside > left)
+        scoreColumns<Method>(row, c0, inc, left, inside, score);
+    std::fill(score + inside, score + columns, methodScore(Method, 0, 0, 0));
+    keepBetter(score, 0, columns, static_cast<std::uint8_t>(i), b.best.data(), b.winner.data(),
+               b.positionOf.data());
 }
 
 using ScoreFn = void (*)(const std::uint8_t*, int, int, int, int, int, BandScratch&);
@@ -152,6 +170,7 @@ void runBand(const BandContext& c, int b, BandScratch& s)
     const int y0 = c.firstRow + b * inc;
     const int py = y0 + c.verticalShift;
     const int n = c.columns;
+    s.score.resize(static_cast<std::size_t>(n));
     s.best.assign(static_cast<std::size_t>(n), kStartScore);
     s.winner.assign(static_cast<std::size_t>(n), 0);
     s.positionOf.assign(static_cast<std::size_t>(n), 0);
