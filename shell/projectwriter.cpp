@@ -64,20 +64,26 @@ void refuseBadName(const QString& path)
         throw VbError(kErrBadFileName, QStringLiteral("Bad file name or number"));
 }
 
-// The bitmap goes into place first and the project file after it, each through a file of
-// its own renamed into place: a failure on the way leaves the previous project whole.
+// Both files are written whole and synced under names of their own before either is
+// renamed; then the bitmap and the project go into place one right after the other. A
+// failure before the renames leaves the previous project and its bitmap as they were.
 void writeProjectFiles(const QString& path, const QString& text, const QImage& picture)
 {
+    const QString companion = companionName(path);
+    mainModule().saveFileName = companion;
     AtomicFile project(path);
     if (!project.open() || !project.write(projectFileBytes(text)))
         throw writeFailure(project.errorString());
-    const QString companion = companionName(path);
-    mainModule().saveFileName = companion;
-    QString error;
-    if (!saveBmpFile(picture, companion, &error))
-        throw writeFailure(error);
-    if (!project.commit())
-        throw writeFailure(project.errorString());
+    AtomicFile bitmap(companion);
+    if (!bitmap.open())
+        throw writeFailure(bitmap.errorString());
+    if (!writeBmp24(picture, bitmap))
+        throw writeFailure(bitmap.errorString().isEmpty()
+                               ? QStringLiteral("no picture to save, or too large for a bitmap file")
+                               : bitmap.errorString());
+    if (!commitTogether(bitmap, project))
+        throw writeFailure(bitmap.errorString().isEmpty() ? project.errorString()
+                                                          : bitmap.errorString());
 }
 
 } // namespace
