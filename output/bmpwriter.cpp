@@ -132,13 +132,14 @@ bool streamBmp24(const QImage& picture, const std::function<bool(const char*, qi
 
 bool writeBmp24(const QImage& picture, QIODevice& device)
 {
-    return streamBmp24(picture,
-                       [&](const char* data, qint64 size) { return device.write(data, size) == size; });
+    return streamBmp24(
+        picture, [&](const char* data, qint64 size) { return device.write(data, size) == size; });
 }
 
 bool writeBmp24(const QImage& picture, AtomicFile& file)
 {
-    return streamBmp24(picture, [&](const char* data, qint64 size) { return file.write(data, size); });
+    return streamBmp24(picture,
+                       [&](const char* data, qint64 size) { return file.write(data, size); });
 }
 
 bool saveBmpFile(const QImage& picture, const QString& path, QString* error)

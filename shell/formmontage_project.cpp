@@ -13,7 +13,6 @@
 #include "platform/forms/shape.h"
 #include "platform/runtime/stage.h"
 #include "platform/runtime/vberror.h"
-#include "platform/system/loadpicture.h"
 #include "shell/mainmodule.h"
 #include "shell/modulepoint_windows.h"
 #include "shell/projectfile.h"
@@ -185,10 +184,12 @@ void FormMontage::mnuOpenProject_Click()
         }
         addRecentFile(projectRecentEntry(path));
 
-        // The whole file is read and understood before anything changes, so a file that is
-        // no project leaves the program as it was.
+        // The whole file is read and understood, and its bitmap read and decoded, before
+        // anything changes: a file that is no project, or one whose montage is missing or
+        // broken, leaves the program as it was.
         stage = 7500;
         const ProjectContent project = parseProject(readProjectFile(path));
+        const QImage montage = readCompanionBitmap(path);
 
         textFileName->setText(project.firstFileName);
         for (int k = 0; k < 7; ++k)
@@ -210,7 +211,7 @@ void FormMontage::mnuOpenProject_Click()
 
         mm.propertiesString = project.propertiesText;
         mainUsedWindow().setLabelText(project.dominantMap);
-        mainMontagePictureBox().setPicture(loadPicture(companionName(path)));
+        mainMontagePictureBox().setPicture(montage);
         placeUsedWindow(*this);
     } catch (const ProgramEnding&) {
         throw;

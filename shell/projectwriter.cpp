@@ -78,9 +78,10 @@ void writeProjectFiles(const QString& path, const QString& text, const QImage& p
     if (!bitmap.open())
         throw writeFailure(bitmap.errorString());
     if (!writeBmp24(picture, bitmap))
-        throw writeFailure(bitmap.errorString().isEmpty()
-                               ? QStringLiteral("no picture to save, or too large for a bitmap file")
-                               : bitmap.errorString());
+        throw writeFailure(
+            bitmap.errorString().isEmpty()
+                ? QStringLiteral("no picture to save, or too large for a bitmap file")
+                : bitmap.errorString());
     if (!commitTogether(bitmap, project))
         throw writeFailure(bitmap.errorString().isEmpty() ? project.errorString()
                                                           : bitmap.errorString());

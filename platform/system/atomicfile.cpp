@@ -221,7 +221,8 @@ bool AtomicFile::write(const char* data, qint64 size)
     }
     // Large writes go straight to the file, in pieces the system takes in one call.
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, static_cast<std::size_t>(std::min<qint64>(size, 1 << 30)));
+        const ssize_t n =
+            ::write(m_fd, data, static_cast<std::size_t>(std::min<qint64>(size, 1 << 30)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
