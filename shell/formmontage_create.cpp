@@ -171,7 +171,8 @@ CreateRun::Flow CreateRun::reloadSeries()
         endWithMessage(m.text, vbCritical, m.title);
         return Flow::Ended;
     }
-    if (!fileExists(completed)) {
+    // A folder, a pipe or a device under that name is no picture that can be found.
+    if (!regularFileExists(completed)) {
         const MessageText m = missingFileMessage();
         endWithMessage(m.text, vbExclamation, m.title);
         SeriesSteps::blankRecentEntries(m_main, completed);

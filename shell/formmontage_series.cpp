@@ -73,7 +73,8 @@ void FormMontage::mnuLoad_Click()
             showMessage(namingMessageOfLoad(), vbCritical);
             return;
         }
-        if (!fileExists(completed)) {
+        // A folder, a pipe or a device under that name is no picture that can be found.
+        if (!regularFileExists(completed)) {
             if (mm.silentLoad)
                 return;
             showMessage(missingFileMessage(), vbExclamation);

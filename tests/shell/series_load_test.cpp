@@ -190,6 +190,24 @@ TEST_F(SeriesLoad, MissingFirstFileBlanksItsRecentEntries)
     }
 }
 
+TEST_F(SeriesLoad, SpecialFileAsTheFirstFileCannotBeFound)
+{
+    const QStringList old = series(QStringLiteral("old")).count(2).write();
+    for (const SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(specialFileName(kind));
+        load(old[0]);
+        ASSERT_EQ(mainModule().imageCount, 2);
+        msgBoxes->clear();
+        load(makeSpecialFile(kind,
+                             QStringLiteral("special%1/pic1.bmp").arg(static_cast<int>(kind))));
+        ASSERT_EQ(msgBoxes->count(), 1);
+        EXPECT_EQ(msgBoxes->last().text,
+                  QStringLiteral("So very sorry, but I can't find that file."));
+        EXPECT_EQ(mainModule().imageCount, 0);
+        EXPECT_TRUE(visibleCaptions().isEmpty());
+    }
+}
+
 TEST_F(SeriesLoad, UnreadablePicturesEndTheSeriesSilently)
 {
     const QStringList broken2 =
