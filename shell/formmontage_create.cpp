@@ -190,8 +190,10 @@ CreateRun::Flow CreateRun::reloadSeries()
         ++m_mm.imageCount;
         if (m_mm.imageCount > kMaxSeriesPictures) {
             try {
-                const MessageText m = pictureLimitMessage();
-                msgBox(m.text, vbCritical, m.title);
+                if (SeriesSteps::pictureBeyondTheLimitExists(*name, m_mm.seriesBase)) {
+                    const MessageText m = pictureLimitMessage();
+                    msgBox(m.text, vbCritical, m.title);
+                }
             } catch (const VbError&) {
             }
             m_mm.imageCount = kMaxSeriesPictures;

@@ -93,7 +93,8 @@ void FormMontage::mnuLoad_Click()
             mm.imageCount = static_cast<std::int16_t>(k);
             if (k > kMaxSeriesPictures) {
                 try {
-                    showMessage(pictureLimitMessage(), vbCritical);
+                    if (SeriesSteps::pictureBeyondTheLimitExists(*name, mm.seriesBase))
+                        showMessage(pictureLimitMessage(), vbCritical);
                 } catch (const VbError&) {
                     // A failure here goes on with the naming of the next picture, which
                     // the limit stops anyway.

@@ -1,5 +1,6 @@
 #include "shell/seriessteps.h"
 
+#include "engine/fileexists.h"
 #include "engine/seriesname.h"
 #include "output/formpicture.h"
 #include "output/offsetmarkers.h"
@@ -106,6 +107,15 @@ QStringList seriesFileNames(const SeriesName& name, int seriesBase)
         // A number beyond 16 bits: the loop that takes the pictures meets the same failure.
     }
     return names;
+}
+
+bool pictureBeyondTheLimitExists(const SeriesName& name, int seriesBase)
+{
+    try {
+        return regularFileExists(pictureFileName(name, seriesBase, kMaxSeriesPictures + 1));
+    } catch (const VbError&) {
+        return false; // its number would not fit 16 bits: there is none
+    }
 }
 
 std::vector<SeriesDecoder::Known> shownPictures()

@@ -34,6 +34,10 @@ void closeResultWindows();
 // series decoder works through ahead of the loop that takes the pictures.
 QStringList seriesFileNames(const SeriesName& name, int seriesBase);
 
+// Whether the series goes on past its 30th picture: the limit message is for a series that
+// has a 31st file, not for one of exactly 30.
+bool pictureBeyondTheLimitExists(const SeriesName& name, int seriesBase);
+
 // What source windows 1 to 30 show, for the decoder to give back undecoded while its file
 // is unchanged: the pictures that loadSourcePicture put there and that are still there.
 std::vector<SeriesDecoder::Known> shownPictures();

@@ -105,6 +105,12 @@ TEST_F(CreateRun, SeriesLimitAndGap)
     EXPECT_EQ(pixelModule().sourcePixels().maxSlot(), 30);
 
     msgBoxes->clear();
+    const QStringList thirty = series(QStringLiteral("thirty")).count(30).size({8, 8}).write();
+    EXPECT_EQ(create(thirty[0]), MontageRunEnd::Completed);
+    EXPECT_TRUE(msgBoxes->empty());
+    EXPECT_EQ(mainModule().imageCount, 30);
+
+    msgBoxes->clear();
     const QStringList gap = series(QStringLiteral("gap")).count(5).gap(4).size({8, 8}).write();
     EXPECT_EQ(create(gap[0]), MontageRunEnd::Completed);
     EXPECT_TRUE(msgBoxes->empty());

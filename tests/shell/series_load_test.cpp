@@ -106,7 +106,9 @@ TEST_F(SeriesLoad, SeriesLengthTable)
         bool limitMessage;
     } cases[] = {{4, 3, 2, false},
                  {29, 0, 29, false},
-                 {30, 0, 30, true},
+                 // Exactly 30, or a gap where the 31st would be: nothing is left out.
+                 {30, 0, 30, false},
+                 {32, 31, 30, false},
                  {31, 0, 30, true},
                  {40, 0, 30, true}};
     for (const Case& c : cases) {
