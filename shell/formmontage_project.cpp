@@ -14,6 +14,7 @@
 #include "platform/runtime/stage.h"
 #include "platform/runtime/vberror.h"
 #include "shell/mainmodule.h"
+#include "shell/memorymessages.h"
 #include "shell/modulepoint_windows.h"
 #include "shell/projectfile.h"
 #include "shell/projecttext.h"
@@ -216,6 +217,10 @@ void FormMontage::mnuOpenProject_Click()
     } catch (const ProgramEnding&) {
         throw;
     } catch (const std::exception& e) {
+        if (stage != 7300 && isOutOfMemory(e)) {
+            showMemoryMessage(seriesMemoryMessage(1));
+            return;
+        }
         const VbError error = asVbError(e);
         if (stage == 7300)
             return; // Cancel

@@ -9,6 +9,7 @@
 #include "platform/system/atomicfile.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
+#include "shell/memorymessages.h"
 #include "shell/projectfile.h"
 #include "shell/projecttext.h"
 #include "shell/recentfiles.h"
@@ -140,6 +141,10 @@ void saveProjectAs(QWidget* parent, const ProjectSaveRequest& request)
     } catch (const ProgramEnding&) {
         throw;
     } catch (const std::exception& e) {
+        if (isOutOfMemory(e)) {
+            showMemoryMessage(saveMemoryMessage());
+            return;
+        }
         const VbError error = asVbError(e);
         if (stage == 8300)
             return; // Cancel in the dialog: nothing to report

@@ -1,6 +1,7 @@
 #include "shell/seriessteps.h"
 
 #include "engine/fileexists.h"
+#include "engine/modulepoint.h"
 #include "engine/seriesname.h"
 #include "output/formpicture.h"
 #include "output/offsetmarkers.h"
@@ -9,7 +10,7 @@
 #include "platform/forms/picturebox.h"
 #include "platform/forms/shape.h"
 #include "platform/runtime/vberror.h"
-#include "platform/runtime/vbnumber.h"
+#include "platform/system/picturebuffer.h"
 #include "platform/system/seriesdecoder.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <array>
 #include <exception>
+#include <set>
 
 namespace SeriesSteps {
 
@@ -134,6 +136,30 @@ std::vector<SeriesDecoder::Known> shownPictures()
     return known;
 }
 
+qint64 heldPictureBytes()
+{
+    std::set<const uchar*> seen;
+    qint64 total = 0;
+    const auto count = [&](const PictureBox& box) {
+        for (const QImage* image : box.heldImages())
+            if (!image->isNull() && seen.insert(image->constBits()).second)
+                total += image->sizeInBytes();
+    };
+    for (int k = 1; k < kPictureWindowSlots; ++k)
+        if (pictureWindowLoaded(k))
+            count(*pictureWindow(k).PictureFile);
+    if (mainMontageWindowLoaded())
+        count(*mainMontageWindow().PictureFile);
+    for (int w = 0; w < kMontageWindowSlots; ++w)
+        if (montageWindowLoaded(w))
+            count(*montageWindow(w).PictureFile);
+    const ModulePoint& stores = pixelModule();
+    total +=
+        static_cast<qint64>(stores.sourcePixels().byteCount() + stores.montagePixels().byteCount() +
+                            stores.previewPixels().byteCount() + idlePictureBufferBytes());
+    return total;
+}
+
 void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName)
 {
     // The decoder raises before the window is touched: a picture that cannot be read leaves
@@ -147,19 +173,6 @@ void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName)
     shown()[static_cast<std::size_t>(k)] = {fileName, identity,
                                             window.PictureFile->picture().cacheKey()};
     window.setCaption(sourceWindowCaption(k, fileName));
-}
-
-MessageText memoryLimitMessage(int k)
-{
-    const QString title = QStringLiteral("No wuckas mate");
-    if (k <= 1)
-        return {QStringLiteral("There is not enough memory for a montage of a picture this large."),
-                title};
-    return {QStringLiteral("There is not enough memory for a montage of") +
-                signForm(std::int64_t{k}) +
-                QStringLiteral(" pictures of this size, so I will use the first") +
-                signForm(std::int64_t{k - 1}) + QStringLiteral("."),
-            title};
 }
 
 void restoreSourceWindow(FormMontage& main, int k)

@@ -42,13 +42,15 @@ bool pictureBeyondTheLimitExists(const SeriesName& name, int seriesBase);
 // is unchanged: the pictures that loadSourcePicture put there and that are still there.
 std::vector<SeriesDecoder::Known> shownPictures();
 
+// The bytes the program's own pictures hold now: the pictures of the source and montage
+// windows (each buffer once, however many boxes share it), the pixel stores and the picture
+// buffers kept for reuse. A new series takes them over as it loads.
+qint64 heldPictureBytes();
+
 // Puts picture k of the series, taken from the decoder, into its source window and captions
 // the window "Image k -- path". Raises what the picture loader raises (53, 70, 75, 481, 7) and
 // SeriesOverBudget; a picture that cannot be had leaves the window as it was.
 void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName);
-
-// The message for a series whose picture k would take its montage past the memory budget.
-MessageText memoryLimitMessage(int k);
 
 // A source window the user minimised or maximised comes back visible and normal, with its
 // ignore item; any other is set to normal without being shown.
