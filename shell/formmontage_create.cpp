@@ -180,7 +180,7 @@ CreateRun::Flow CreateRun::reloadSeries()
     if (!regularFileExists(completed)) {
         const MessageText m = missingFileMessage();
         endWithMessage(m.text, vbExclamation, m.title);
-        SeriesSteps::blankRecentEntries(m_main, completed);
+        SeriesSteps::blankRecentEntries(completed);
         return Flow::Ended;
     }
 

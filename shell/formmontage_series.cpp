@@ -79,7 +79,7 @@ void FormMontage::mnuLoad_Click()
             if (mm.silentLoad)
                 return;
             showMessage(missingFileMessage(), vbExclamation);
-            SeriesSteps::blankRecentEntries(*this, completed);
+            SeriesSteps::blankRecentEntries(completed);
             return;
         }
 

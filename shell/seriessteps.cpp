@@ -14,6 +14,7 @@
 #include "platform/system/seriesdecoder.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
+#include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/settingskeys.h"
 
@@ -201,16 +202,17 @@ void placeSourceWindow(FormMontage& main, int k, float w, float h)
     setIgnoreItemVisible(main, k, true);
 }
 
-void blankRecentEntries(FormMontage& main, const QString& completed)
+void blankRecentEntries(const QString& completed)
 {
-    std::array<QString, SettingsKeys::kRecentFileCount> captions;
-    for (int j = 0; j < SettingsKeys::kRecentFileCount; ++j)
-        captions[static_cast<std::size_t>(j)] = main.recentFileCaption(j);
-    const SettingsFile settings;
-    for (int j : recentEntriesToBlank(captions, completed)) {
-        main.setRecentFileCaption(j, QString());
-        settings.write(SettingsKeys::recentFileKey(j), QString());
-    }
+    changeRecentList([&completed](const RecentList& list, std::vector<int>* changed) {
+        RecentList out = list;
+        for (int j : recentEntriesToBlank(list, completed)) {
+            out[static_cast<std::size_t>(j)].clear();
+            if (changed)
+                changed->push_back(j);
+        }
+        return out;
+    });
 }
 
 void restoreTargetColour()

@@ -61,9 +61,9 @@ void restoreSourceWindow(FormMontage& main, int k);
 // main window with its ignore item.
 void placeSourceWindow(FormMontage& main, int k, float w, float h);
 
-// Blanks the recent-file entries whose caption is the completed first name, in the menu and
-// in the settings file.
-void blankRecentEntries(FormMontage& main, const QString& completed);
+// Blanks the recent-file entries that are the completed first name, in the list as stored
+// (changeRecentList) and in the menu.
+void blankRecentEntries(const QString& completed);
 
 // The colour stored under "Target color" (missing: 0) onto every target marker.
 void restoreTargetColour();

@@ -15,6 +15,7 @@ namespace {
 
 AtomicFile::Fault g_fault = AtomicFile::Fault::None;
 QString g_faultTarget;
+int g_faultAfter = 0;
 
 // Bytes kept before they go to the file: small files reach the disk in one write.
 constexpr qsizetype kBufferBytes = 64 * 1024;
@@ -104,15 +105,22 @@ AtomicFile::~AtomicFile()
     discard();
 }
 
-void AtomicFile::setFaultForTests(Fault fault, const QString& target)
+void AtomicFile::setFaultForTests(Fault fault, const QString& target, int after)
 {
     g_fault = fault;
     g_faultTarget = target;
+    g_faultAfter = after;
 }
 
 bool AtomicFile::faulty(Fault step) const
 {
-    return g_fault == step && (g_faultTarget.isEmpty() || g_faultTarget == m_path);
+    if (g_fault != step || (!g_faultTarget.isEmpty() && g_faultTarget != m_path))
+        return false;
+    if (g_faultAfter > 0) {
+        --g_faultAfter;
+        return false;
+    }
+    return true;
 }
 
 void AtomicFile::discard()

@@ -41,10 +41,10 @@ public:
     QString errorString() const;
 
     // Test seam: make a step fail, as a full disk or a failing device would, for every file
-    // or only for the file written under `target` (the path given to the constructor). None
-    // restores normal writing.
+    // or only for the file written under `target` (the path given to the constructor), once
+    // `after` of those steps have gone through. None restores normal writing.
     enum class Fault { None, Write, Flush, Sync, Rename };
-    static void setFaultForTests(Fault fault, const QString& target = QString());
+    static void setFaultForTests(Fault fault, const QString& target = QString(), int after = 0);
 
 private:
     bool fail(const QString& why);

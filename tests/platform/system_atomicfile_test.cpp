@@ -85,7 +85,8 @@ TEST_F(FullDiskTest, SettingsWriteFailsAndKeepsTheOldFileWhole)
                             QStringLiteral("/pics/a1.jpg")));
     EXPECT_EQ(contentOf(m_settings), kOldSettings);
     EXPECT_EQ(filesIn(m_root),
-              (QStringList{QStringLiteral("Quorvix.ini"), QStringLiteral("filler")}));
+              (QStringList{QStringLiteral("Quorvix.ini"), QStringLiteral("Quorvix.ini.lock"),
+                           QStringLiteral("filler")}));
 }
 
 TEST_F(FullDiskTest, LargeWritesFailAtTheWriteAndOneShotReportsWhy)
@@ -134,7 +135,9 @@ TEST_P(FaultTest, FailedStepKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_FALSE(ProfileFile(path).write(QStringLiteral("preferences"), QStringLiteral("Increment"),
                                          QStringLiteral("30")));
     EXPECT_EQ(contentOf(path), kOldSettings);
-    EXPECT_EQ(filesIn(m_dir.path()), QStringList{QStringLiteral("Quorvix.ini")});
+    // The settings writes' lock file stays; no temporary file does.
+    EXPECT_EQ(filesIn(m_dir.path()),
+              (QStringList{QStringLiteral("Quorvix.ini"), QStringLiteral("Quorvix.ini.lock")}));
 
     AtomicFile::setFaultForTests(AtomicFile::Fault::None);
     EXPECT_TRUE(ProfileFile(path).write(QStringLiteral("preferences"), QStringLiteral("Increment"),

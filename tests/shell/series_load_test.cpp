@@ -170,6 +170,7 @@ TEST_F(SeriesLoad, MissingFirstFileBlanksItsRecentEntries)
         fm().setRecentFileCaption(1, missing.toLower()); // names keep their case
         fm().setRecentFileCaption(4, missing);
         store(SettingsKeys::recentFileKey(0), missing);
+        store(SettingsKeys::recentFileKey(1), missing.toLower());
         store(SettingsKeys::recentFileKey(4), missing);
         mainModule().silentLoad = silent;
         load(missing);
