@@ -198,19 +198,26 @@ bool AtomicFile::open()
     return true;
 }
 
-bool AtomicFile::flushBuffer()
+bool AtomicFile::writeOut(const char* data, qint64 size)
 {
-    const char* data = m_buffer.constData();
-    qsizetype left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, data, static_cast<std::size_t>(left));
+    // In pieces the system takes in one call.
+    while (size > 0) {
+        const ssize_t n =
+            ::write(m_fd, data, static_cast<std::size_t>(std::min<qint64>(size, 1 << 30)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return failWith(n < 0 ? errno : ENOSPC);
         data += n;
-        left -= n;
+        size -= n;
     }
+    return true;
+}
+
+bool AtomicFile::flushBuffer()
+{
+    if (!writeOut(m_buffer.constData(), m_buffer.size()))
+        return false;
     m_buffer.clear();
     return true;
 }
@@ -227,18 +234,7 @@ bool AtomicFile::write(const char* data, qint64 size)
         m_buffer.append(data, static_cast<qsizetype>(size));
         return true;
     }
-    // Large writes go straight to the file, in pieces the system takes in one call.
-    while (size > 0) {
-        const ssize_t n =
-            ::write(m_fd, data, static_cast<std::size_t>(std::min<qint64>(size, 1 << 30)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return failWith(n < 0 ? errno : ENOSPC);
-        data += n;
-        size -= n;
-    }
-    return true;
+    return writeOut(data, size); // large writes go straight to the file
 }
 
 bool AtomicFile::nameTemporary()

@@ -50,6 +50,7 @@ private:
     bool fail(const QString& why);
     bool failWith(int error);
     bool faulty(Fault step) const;
+    bool writeOut(const char* data, qint64 size);
     bool flushBuffer();
     bool nameTemporary();
     void discard();

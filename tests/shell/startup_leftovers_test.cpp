@@ -10,16 +10,21 @@ namespace {
 
 using StartupLeftovers = ShellTest;
 
+void makeEmptyFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+}
+
 TEST_F(StartupLeftovers, EditorBitmapsOfAnEarlierRunGo)
 {
     const QString folder = privateTempFolder();
     ASSERT_FALSE(folder.isEmpty());
     const QString leftover = folder + QStringLiteral("/qvdtempabc.bmp");
     const QString other = folder + QStringLiteral("/keep.txt");
-    for (const QString& path : {leftover, other}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    makeEmptyFiles({leftover, other});
     ASSERT_EQ(Main({}, programDir()), StartupOutcome::Running);
     EXPECT_FALSE(QFile::exists(leftover));
     EXPECT_TRUE(QFile::exists(other));
@@ -33,10 +38,7 @@ TEST_F(StartupLeftovers, SettingsTemporariesOfAKilledRunGo)
     const QString folder = QFileInfo(settings().path()).absolutePath();
     const QString leftover = folder + QStringLiteral("/Quorvix.ini.k3Xy9Q");
     const QString other = folder + QStringLiteral("/Quorvix.ini.old");
-    for (const QString& path : {leftover, other}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    makeEmptyFiles({leftover, other});
     ASSERT_EQ(Main({}, programDir()), StartupOutcome::Running);
     EXPECT_FALSE(QFile::exists(leftover));
     EXPECT_TRUE(QFile::exists(other));
