@@ -7,6 +7,7 @@
 #include "output/picturewindows.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/picturebox.h"
+#include "platform/runtime/vberror.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 
@@ -14,17 +15,27 @@
 
 namespace {
 
+// A box with a size but no image is one whose image found no memory: said as that, not
+// as a picture that is missing.
+template <typename Box> auto& boxImage(Box* box)
+{
+    auto& image = box->image();
+    if (image.isNull() && box->width() > 0 && box->height() > 0)
+        throw VbError(kErrOutOfMemory);
+    return image;
+}
+
 // Captures only read: the const image keeps a box's view of its picture shared.
 const QImage& shownImage(const PictureBox* box)
 {
-    return box->image();
+    return boxImage(box);
 }
 
 // What a source window shows: its picture itself while nothing is drawn over it, so the
 // store knows the same picture again on the next run (each run gives the box a new view).
 const QImage& shownPicture(const PictureBox* box)
 {
-    return box->showsPictureAsIs() ? box->picture() : box->image();
+    return box->showsPictureAsIs() ? box->picture() : boxImage(box);
 }
 
 } // namespace
@@ -73,7 +84,7 @@ void loadPreviewPixelsFromWindow()
 void drawPreviewPixelsToWindow(bool show)
 {
     PictureBox* box = previewWindow().PicturePreview;
-    pixelModule().DrawPreviewPixels(box->image());
+    pixelModule().DrawPreviewPixels(boxImage(box));
     if (show)
         box->refresh();
 }
@@ -81,6 +92,6 @@ void drawPreviewPixelsToWindow(bool show)
 void drawMontagePixelsToWindow()
 {
     PictureBox* box = mainMontageWindow().PictureFile;
-    pixelModule().DrawMontagePixels(box->image());
+    pixelModule().DrawMontagePixels(boxImage(box));
     box->refresh();
 }

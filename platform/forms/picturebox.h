@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
 class Shape;
@@ -47,6 +48,10 @@ public:
     // and its size the picture's: then picture() stands for what the box shows, and keeps
     // its identity from one showing to the next.
     bool showsPictureAsIs() const;
+
+    // The two images the box holds now (the persistent image as it stands, which may share
+    // the picture's pixels, and the picture), for a count of the memory they take.
+    std::array<const QImage*, 2> heldImages() const { return {&m_image, &m_picture}; }
 
     // The persistent image; its size is the box's size in pixels.
     QImage& image();
