@@ -3,6 +3,7 @@
 // run over unchanged files takes nothing again.
 #include "engine/modulepoint.h"
 #include "platform/forms/picturebox.h"
+#include "platform/system/picturebuffer.h"
 #include "shell/modulepoint_windows.h"
 #include "shell/montagerunend.h"
 #include "shell/seriessteps.h"
@@ -36,6 +37,14 @@ TEST_F(SeriesHeldOnce, EachPictureIsReadInPlaceFromItsWindow)
         EXPECT_EQ(store.row(store.maxY(), k), picture.constBits()) << k;
         EXPECT_EQ(store.row(store.maxY() - 47, k), picture.constScanLine(47)) << k;
     }
+    // What the program holds: each picture once, the montage once (its store is its
+    // picture), the preview store, and the buffers kept for reuse.
+    const qint64 picture = SeriesSteps::sourcePictureBox(1).picture().sizeInBytes();
+    const qint64 montage = mainMontagePictureBox().image().sizeInBytes();
+    EXPECT_EQ(SeriesSteps::heldPictureBytes(),
+              4 * picture + montage +
+                  static_cast<qint64>(pixelModule().previewPixels().ownBlockBytes() +
+                                      idlePictureBufferBytes()));
 }
 
 TEST_F(SeriesHeldOnce, MontageStoreAndMontagePictureAreOneBuffer)
