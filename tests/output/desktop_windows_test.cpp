@@ -1,11 +1,15 @@
 // Every window of the program on a desktop: the main window owns the others, which take the
-// window type that keeps them above it, with the title-bar buttons of their border.
+// window type that keeps them above it, with the title-bar buttons of their border, and ask
+// the window manager to leave them where the program puts them.
 #include "output/formmontagepicture.h"
 #include "output/formpicture.h"
 #include "output/formpreview.h"
 #include "output/formused.h"
 #include "output/offsetmarkers.h"
+#include "output/pselect.h"
+#include "shell/formpreferences.h"
 #include "shell/formstatus.h"
+#include "shell/frmabout.h"
 #include "tests/output/windowsfixture.h"
 
 #include <QWindow>
@@ -14,6 +18,14 @@ namespace {
 
 class DesktopWindows : public WindowsTest
 {
+protected:
+    void TearDown() override
+    {
+        destroyAboutBox();
+        destroyPrinterChooser();
+        destroyFormPreferences();
+        WindowsTest::TearDown();
+    }
 };
 
 struct KindCase
@@ -73,6 +85,78 @@ TEST_F(DesktopWindows, EveryOtherWindowIsOwnedByTheMainWindow)
         EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.sizable);
         EXPECT_EQ(f.isFixedSize(), f.borderStyle() != Form::BorderStyle::Sizable &&
                                        f.borderStyle() != Form::BorderStyle::None);
+    }
+}
+
+struct RequestCase
+{
+    const char* name;
+    std::function<Form&()> show; // shows the window as the program does
+    WindowRequest::Kind kind;
+    bool frameless;
+};
+
+TEST_F(DesktopWindows, EveryWindowAsksToStayWhereTheProgramPutsIt)
+{
+    using Kind = WindowRequest::Kind;
+    FormMontage& main = formMontage();
+    main.showModeless();
+    ASSERT_NE(main.windowHandle(), nullptr);
+    // The main window: an ordinary window of its own in the taskbar, at the program's place.
+    EXPECT_EQ(main.windowRequest(), (WindowRequest{Kind::Normal, false, nullptr, false, true}));
+
+    const auto owned = [&main](Form& f) -> Form& {
+        f.showModeless(&main);
+        return f;
+    };
+    // A modal window is looked at while it is up.
+    WindowRequest modal;
+    const auto shownModal = [&](Form& f) -> Form& {
+        onNextModal([&modal](Form& shown) { modal = shown.windowRequest(); });
+        f.showModal(&main);
+        return f;
+    };
+    const RequestCase cases[] = {
+        {"source window", [&]() -> Form& { return showPicture(1); }, Kind::Normal, false},
+        {"extra source window", [&]() -> Form& { return showPicture(30); }, Kind::Normal, false},
+        {"main montage window", [&]() -> Form& { return owned(mainMontageWindow()); }, Kind::Normal,
+         false},
+        {"extra montage window", [&]() -> Form& { return owned(montageWindow(6)); }, Kind::Normal,
+         false},
+        {"originating-image window", [&]() -> Form& { return owned(mainUsedWindow()); },
+         Kind::Normal, false},
+        {"extra originating-image window", [&]() -> Form& { return owned(usedWindow(0)); },
+         Kind::Normal, false},
+        {"preferences", [&]() -> Form& { return owned(formPreferences()); }, Kind::Normal, false},
+        {"preview window", [&]() -> Form& { return owned(previewWindow()); }, Kind::Utility, false},
+        {"status strip",
+         [&]() -> Form& {
+             dockStatusStrip();
+             return statusStrip();
+         },
+         Kind::Utility, true},
+    };
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Form& f = c.show();
+        ASSERT_TRUE(f.isVisible());
+        // Of normal or tool type, never a dialog: window managers pull dialogs wholly onto the
+        // screen. The owner is the main window; the position is the program's own.
+        EXPECT_EQ(f.windowRequest(),
+                  (WindowRequest{c.kind, c.frameless, main.windowHandle(), true, true}));
+    }
+
+    // The about box and the printer chooser set their own Qt window flags; they are modal.
+    const RequestCase modals[] = {
+        {"about box", [&]() -> Form& { return shownModal(aboutBox()); }, Kind::Normal, false},
+        {"printer chooser", [&]() -> Form& { return shownModal(printerChooser()); }, Kind::Normal,
+         false},
+    };
+    for (const RequestCase& c : modals) {
+        SCOPED_TRACE(c.name);
+        modal = WindowRequest{};
+        c.show();
+        EXPECT_EQ(modal, (WindowRequest{c.kind, c.frameless, main.windowHandle(), true, true}));
     }
 }
 
