@@ -130,14 +130,20 @@ TEST_F(FormsDesktop, AFormAsksToBeAnOrdinaryWindowLeftWhereItIsPut)
         // Placed to reach past the screen's right and bottom edges.
         form.setOuterGeometryTwips(9000, 6000, 9000, 6000);
         form.showModeless(&main);
-        const WindowRequest expected{c.kind, c.frameless, main.windowHandle(), true, true};
-        EXPECT_EQ(form.windowRequest(), expected);
-        // Asked again at every show: window managers forget the taskbar state when a window
-        // is withdrawn.
-        form.hide();
-        form.showModeless(&main);
-        EXPECT_EQ(form.windowRequest(), expected);
+        EXPECT_EQ(form.windowRequest(),
+                  (WindowRequest{c.kind, c.frameless, main.windowHandle(), true, true}));
     }
+
+    // Asked again at every show, as the form then is: window managers forget the taskbar state
+    // when a window is withdrawn.
+    PlainForm later;
+    later.setOuterGeometryTwips(600, 900, 3000, 1500);
+    later.showModeless();
+    EXPECT_EQ(later.windowRequest(), (WindowRequest{Kind::Normal, false, nullptr, false, true}));
+    later.hide();
+    later.showModeless(&main);
+    EXPECT_EQ(later.windowRequest(),
+              (WindowRequest{Kind::Normal, false, main.windowHandle(), true, true}));
 
     // A form the program never placed leaves its position to the window manager.
     PlainForm unplaced;
