@@ -2,9 +2,10 @@
 
 #include "output/bmpwriter.h"
 #include "platform/forms/doevents.h"
+#include "platform/forms/msgbox.h"
 #include "platform/runtime/clock.h"
+#include "platform/system/desktopopen.h"
 #include "platform/system/privatetemp.h"
-#include "platform/system/shell.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -53,16 +54,36 @@ QString openPictureInEditor(const QImage& picture)
         return QString();
     }
     doEvents();
-    shellOpen(path);
+    DesktopOpen opening(path);
     doEvents();
-    waitThreeSeconds();
+    // The editor gets its 3 seconds to read the bitmap; an opener that has already said it
+    // cannot open it leaves nothing to wait for.
+    const auto failed = [&] { return opening.state() == DesktopOpen::State::Failed; };
+    waitThreeSeconds(failed);
+    if (failed())
+        msgBox(noImageProgramText(), vbExclamation, noImageProgramTitle());
     return path;
 }
 
-void waitThreeSeconds()
+QString noImageProgramText()
+{
+    return QStringLiteral(
+        "There is no image program set up on this computer to open the picture, so I cannot "
+        "hand it to an editor.   Set up a program to open BMP pictures, or save the picture "
+        "and open it from your image program.");
+}
+
+QString noImageProgramTitle()
+{
+    return QStringLiteral("No wuckas mate");
+}
+
+void waitThreeSeconds(const std::function<bool()>& over)
 {
     const qint64 start = monotonicMs();
     while (monotonicMs() - start < 3000) {
+        if (over && over())
+            return;
         doEvents();
         sleepMs(10);
     }

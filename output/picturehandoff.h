@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Handing a window's picture on: to the clipboard, and to the desktop's image program
 // through a temporary bitmap in the private temporary folder.
@@ -16,13 +17,19 @@ bool writeTemporaryBitmap(const QImage& picture, const QString& path);
 void copyPictureToClipboard(const QImage& picture);
 
 // Writes the picture to a new temporary bitmap and asks the desktop to open it, then waits
-// 3 seconds while window events run. Never shows a failure: a step that fails is passed
-// over. The bitmap stays until the program ends (a slow editor still finds it). Returns the
-// bitmap's path, or "" when none could be written.
+// 3 seconds while window events run. When no program on the desktop opens it (no opener, no
+// program for bitmaps, the opener failing) the wait ends and noImageProgramText() is shown;
+// any other failure is passed over silently. The bitmap stays until the program ends (a
+// slow editor still finds it). Returns the bitmap's path, or "" when none could be written.
 QString openPictureInEditor(const QImage& picture);
 
-// About 3 seconds on the monotonic clock, letting window events run meanwhile.
-void waitThreeSeconds();
+// The message when no program opens the picture, and its title.
+QString noImageProgramText();
+QString noImageProgramTitle();
+
+// About 3 seconds on the monotonic clock, letting window events run meanwhile; ends early
+// once `over` (looked at before every yield) says so.
+void waitThreeSeconds(const std::function<bool()>& over = {});
 
 // The editor bitmaps this run has made and not yet removed.
 QStringList editorBitmaps();

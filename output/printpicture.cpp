@@ -3,13 +3,17 @@
 #include "platform/forms/commondialog.h"
 #include "platform/forms/doevents.h"
 #include "platform/forms/form.h"
+#include "platform/forms/msgbox.h"
 #include "platform/forms/picturebox.h"
 #include "platform/forms/pointer.h"
 #include "platform/forms/shape.h"
+#include "platform/runtime/stage.h"
+#include "platform/runtime/vberror.h"
 #include "platform/system/printerdevice.h"
 #include "shell/formmontage.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -59,23 +63,58 @@ private:
 
 } // namespace
 
+QString printFailureText(const PrinterDevice::Destination& where, const QString& description)
+{
+    QString text = QStringLiteral("There is a problem in printing ");
+    if (where.file)
+        text += QStringLiteral("to the file  '") + where.name + QStringLiteral("'.   ");
+    else if (!where.name.isEmpty())
+        text += QStringLiteral("on the printer  '") + where.name + QStringLiteral("'.   ");
+    else
+        text += QStringLiteral("on the printer.   ");
+    text += QStringLiteral("The error message is '") + description +
+            QStringLiteral("'.   Nothing was printed.   ");
+    text += where.file ? QStringLiteral("Choose another file in the printer dialog, and make "
+                                        "sure its folder is not write protected or full.")
+                       : QStringLiteral("Make sure the printer is switched on and ready, then "
+                                        "try again.");
+    return text;
+}
+
+QString printFailureTitle()
+{
+    return QStringLiteral("Do you always have bad luck like this?");
+}
+
 void printPicture(const PictureBox& box, PrintFit fit, const std::array<Shape*, 2>* marker)
 {
-    const PrintScope scope(marker);
     PrinterDevice& printer = printerDevice();
-    try {
-        CommonDialog& dialog = *formMontage().CommonDialog1;
-        dialog.setFlags(0);
-        dialog.showPrinter(nullptr, printer.qtPrinter());
-        setPointer(Pointer::Hourglass);
-        const QImage& picture = box.image();
-        printer.paintPicture(picture, pageTarget(picture, fit, printer));
-        printer.endDoc();
-    } catch (const ProgramEnding&) {
-        printer.killDoc();
-        throw;
-    } catch (const std::exception&) {
-        // Cancel in the dialog comes here too: every failure ends the print quietly.
-        printer.killDoc();
+    std::optional<VbError> failure;
+    {
+        const PrintScope scope(marker);
+        bool accepted = false;
+        try {
+            CommonDialog& dialog = *formMontage().CommonDialog1;
+            dialog.setFlags(0);
+            dialog.showPrinter(nullptr, printer.qtPrinter());
+            accepted = true;
+            setPointer(Pointer::Hourglass);
+            const QImage& picture = box.image();
+            printer.paintPicture(picture, pageTarget(picture, fit, printer));
+            printer.endDoc();
+        } catch (const ProgramEnding&) {
+            printer.killDoc();
+            throw;
+        } catch (const std::exception& e) {
+            // Cancel in the dialog ends the print quietly; a print the user asked for and
+            // did not get is told.
+            printer.killDoc();
+            if (accepted)
+                failure = asVbError(e);
+        }
     }
+    // Told once the pointer and the marker are back.
+    if (failure)
+        msgBox(printFailureText(printer.destination(), failure->description()), vbCritical,
+               printFailureTitle());
 }

@@ -22,7 +22,8 @@ on_failure()
 trap on_failure ERR
 
 # Installs the Debian packages of scripts/packages.txt that are missing. As root it runs
-# apt-get itself with its own progress shown; otherwise it prints the one line to run.
+# apt-get itself with its own progress shown; otherwise it prints the command to run as
+# root: through su, which every Debian 12 has, or through sudo where that is set up.
 setup_packages()
 {
     step "checking the Debian packages Quorvix needs"
@@ -37,8 +38,14 @@ setup_packages()
         return 0
     fi
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Quorvix needs these packages. Run:" >&2
-        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        local install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+        {
+            echo "Quorvix needs these packages. Install them as root (su asks for root's password):"
+            echo "  su -c '$install'"
+            echo "or, where sudo is set up for you:"
+            echo "  sudo sh -c '$install'"
+            echo "then run this command again."
+        } >&2
         QV_STEP="checking the Debian packages (not root: install them as shown above)"
         return 1
     fi

@@ -96,14 +96,6 @@ QString proposedProjectName(const QString& firstFile)
     return firstFile.left(dot + 1) + QStringLiteral("mon");
 }
 
-QString projectSaveName(const QString& chosen)
-{
-    const qsizetype nameStart = chosen.lastIndexOf(u'/') + 1;
-    if (chosen.indexOf(u'.', nameStart) < 0)
-        return chosen + QStringLiteral(".mon");
-    return chosen;
-}
-
 void saveProjectAs(QWidget* parent, const ProjectSaveRequest& request)
 {
     Stage stage(request.procName, 8000);
@@ -120,7 +112,9 @@ void saveProjectAs(QWidget* parent, const ProjectSaveRequest& request)
             const DefaultExtension ext(cd, QStringLiteral("mon"));
             cd.showSave(parent);
         }
-        const QString path = projectSaveName(cd.fileName());
+        // The dialog has put ".mon" on a name without it, so the recent entry and the
+        // companion, which drop the last four and three characters, name this project.
+        const QString path = cd.fileName();
         stage = 8500;
         refuseBadName(path);
         stage = 8300;

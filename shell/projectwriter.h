@@ -15,10 +15,6 @@ class QWidget;
 // proposes /pics/scene01.mon; a folder's own dots are kept).
 QString proposedProjectName(const QString& firstFile);
 
-// The name a project is saved under: the chosen name, with ".mon" added when it has no
-// extension, as the dialog's default extension would.
-QString projectSaveName(const QString& chosen);
-
 // What one save needs besides the dialog: the procedure's name for the generic message; the
 // proposed name (asked for in the dialog's setup stage, where the main window may complete
 // its first-file box) and the initial folder (empty: left as it is); and, once the name is

@@ -14,6 +14,7 @@
 #include "shell/formpreferences.h"
 #include "shell/frmabout.h"
 #include "shell/mainmodule.h"
+#include "shell/platformchoice.h"
 #include "shell/settingsfile.h"
 #include "shell/settingskeys.h"
 #include "shell/startupseams.h"
@@ -21,7 +22,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <cstdio>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -182,12 +185,25 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
 
 int quorvixMain(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The platform goes on the command line Qt reads, before the user's own arguments, so a
+    // "-platform" of the user's still wins; Qt takes both out again. Unlike QT_QPA_PLATFORM,
+    // it is not inherited by the programs this one starts. Qt keeps argv while it runs.
+    PlatformChoice choice = choosePlatform(DisplayEnvironment::ofProcess());
+    if (choice.placementUpToCompositor)
+        std::fputs(kWaylandPlacementNote, stderr);
+    QByteArray platformSwitch("-platform");
+    std::vector<char*> qtArgv(argv, argv + argc);
+    if (!choice.platform.isEmpty() && !qtArgv.empty())
+        qtArgv.insert(qtArgv.begin() + 1, {platformSwitch.data(), choice.platform.data()});
+    int qtArgc = static_cast<int>(qtArgv.size());
+    qtArgv.push_back(nullptr);
+
+    QApplication app(qtArgc, qtArgv.data());
     QApplication::setApplicationName(QStringLiteral("Quorvix"));
     // Closing the main window ends the program, whatever other windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
     // The arguments as the bytes the system gave, not as Qt's lossy decoding of them.
-    if (Main(argumentsFromArgv(argc, argv), QCoreApplication::applicationDirPath()) ==
+    if (Main(argumentsFromArgv(qtArgc, qtArgv.data()), QCoreApplication::applicationDirPath()) ==
         StartupOutcome::Ended)
         return 0;
     const int code = QApplication::exec();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -23,6 +24,53 @@ QWidget* dialogParent(QWidget* parent)
 {
     return parent ? parent : QApplication::activeWindow();
 }
+
+// Qt's file dialog adds its default suffix only to a name without any ".", and asks about
+// overwriting the name as typed: "beach.2024" would be checked while "beach.2024.mon" is
+// written. This one makes the final name first and asks about that.
+class FileDialog : public QFileDialog
+{
+public:
+    FileDialog(QWidget* parent, const QString& defaultExt)
+        : QFileDialog(parent), m_defaultExt(defaultExt)
+    {
+    }
+
+    // The name chosen, with the default extension where the dialog added it.
+    QString chosenFile() const { return m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen; }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (acceptMode() != AcceptSave || files.size() != 1 || QFileInfo(files[0]).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString withExt = CommonDialog::withDefaultExt(files[0], m_defaultExt);
+        if (withExt == files[0]) {
+            QFileDialog::accept(); // Qt's own checks, its overwrite question included
+            return;
+        }
+        const QFileInfo info(withExt);
+        if (info.isDir()) {
+            setDirectory(info.absoluteFilePath()); // as Qt does with a folder's name
+            return;
+        }
+        if (info.exists() && !testOption(DontConfirmOverwrite) &&
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(info.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) != QMessageBox::Yes)
+            return; // the dialog stays open for another name
+        m_chosen = withExt;
+        QDialog::accept();
+    }
+
+private:
+    QString m_defaultExt;
+    QString m_chosen;
+};
 } // namespace
 
 CommonDialog::CommonDialog() = default;
@@ -64,6 +112,16 @@ QStringList CommonDialog::qtNameFilters(const QString& filter)
     return result;
 }
 
+QString CommonDialog::withDefaultExt(const QString& name, const QString& ext)
+{
+    if (ext.isEmpty() || name.isEmpty() || name.endsWith(u'/'))
+        return name;
+    const QString ending = u'.' + ext;
+    if (name.endsWith(ending, Qt::CaseInsensitive))
+        return name;
+    return name + ending;
+}
+
 QString CommonDialog::startFolder() const
 {
     const QFileInfo file(m_fileName);
@@ -100,7 +158,8 @@ void CommonDialog::finish(const Request& req, const Answer& answer)
     switch (req.kind) {
     case Kind::Open:
     case Kind::Save:
-        m_fileName = answer.fileName;
+        m_fileName = req.kind == Kind::Save ? withDefaultExt(answer.fileName, req.defaultExt)
+                                            : answer.fileName;
         if (answer.filterIndex > 0)
             m_filterIndex = answer.filterIndex;
         break;
@@ -114,7 +173,7 @@ void CommonDialog::finish(const Request& req, const Answer& answer)
 
 CommonDialog::Answer CommonDialog::runFileDialog(const Request& req, QWidget* parent)
 {
-    QFileDialog dialog(dialogParent(parent));
+    FileDialog dialog(dialogParent(parent), req.defaultExt);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const bool save = req.kind == Kind::Save;
@@ -126,8 +185,6 @@ CommonDialog::Answer CommonDialog::runFileDialog(const Request& req, QWidget* pa
         dialog.setWindowTitle(req.dialogTitle);
     else
         dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
-    if (!req.defaultExt.isEmpty())
-        dialog.setDefaultSuffix(req.defaultExt);
     const QStringList filters = qtNameFilters(req.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -138,7 +195,7 @@ CommonDialog::Answer CommonDialog::runFileDialog(const Request& req, QWidget* pa
     const QFileInfo file(req.fileName);
     if (!req.fileName.isEmpty() && !file.isDir())
         dialog.selectFile(file.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty())
         return Answer::cancel();
     // With the details hidden, Qt may report the filter as shown rather than as given.
     const QString selected = dialog.selectedNameFilter().simplified();
@@ -149,8 +206,7 @@ CommonDialog::Answer CommonDialog::runFileDialog(const Request& req, QWidget* pa
         if (selected == filters[i].simplified() || selected == shown)
             chosenFilter = static_cast<int>(i) + 1;
     }
-    return Answer::file(QDir::toNativeSeparators(dialog.selectedFiles().front()),
-                        std::max(chosenFilter, 0));
+    return Answer::file(QDir::toNativeSeparators(dialog.chosenFile()), std::max(chosenFilter, 0));
 }
 
 void CommonDialog::showOpen(QWidget* parent)

@@ -82,6 +82,9 @@ public:
     void setColor(std::int32_t v) { m_color = v; }
     const QString& dialogTitle() const { return m_dialogTitle; }
     void setDialogTitle(const QString& v) { m_dialogTitle = v; }
+    // The save dialog's default extension, taken as Linux file dialogs take it: a chosen name
+    // that does not end in "." and the extension (in any case) gets them appended, and the
+    // dialog asks before overwriting under the name so made.
     const QString& defaultExt() const { return m_defaultExt; }
     void setDefaultExt(const QString& v) { m_defaultExt = v; }
     bool cancelError() const { return m_cancelError; }
@@ -104,6 +107,9 @@ public:
     static QStringList qtNameFilters(const QString& filter);
     // The folder a file dialog opens in, from fileName() and initDir().
     QString startFolder() const;
+    // `name` with "." and `ext` appended unless it already ends in them (any case), or
+    // unchanged when `ext` is empty or the name has no file part.
+    static QString withDefaultExt(const QString& name, const QString& ext);
 
 private:
     Request request(Kind kind) const;

@@ -1,5 +1,6 @@
 #include "platform/forms/fonts.h"
 
+#include <QApplication>
 #include <QWidget>
 
 QString fontStandIn(const QString& designFamily)
@@ -32,6 +33,18 @@ void setDesignFont(QWidget* control, const QString& designFamily, double points,
                    bool italic)
 {
     control->setFont(designFont(designFamily, points, bold, italic));
+}
+
+QFont keptFont(QFont font)
+{
+    // A property not marked as set gives way to the one the parent hands on.
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
+QFont desktopFont(const QWidget* widget)
+{
+    return keptFont(QApplication::font(widget));
 }
 
 double fontSize(const QWidget* control)

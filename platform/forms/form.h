@@ -202,6 +202,8 @@ private:
 
     void registerControl(QWidget* control, const QString& name);
     void layoutClient();
+    // The height the visible menu bar takes above the client area; 0 without one.
+    int menuBarHeight() const;
     int borderPixels() const;
     int frameKind() const;
     bool frameKnown() const;

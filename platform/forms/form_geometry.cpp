@@ -159,7 +159,7 @@ void Form::resizeTwips(double width, double height)
 
 void Form::setClientSizeTwips(double width, double height)
 {
-    const int menu = hasVisibleMenuBar() ? windowMetrics().menuHeight : 0;
+    const int menu = menuBarHeight();
     const QMargins f = frameMarginsPixels();
     const double outerW = width + pixelsToTwipsX(f.left() + f.right());
     const double outerH = height + pixelsToTwipsY(f.top() + f.bottom() + menu);

@@ -2,6 +2,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/eventhandler.h"
+#include "platform/forms/fonts.h"
 #include "platform/forms/picturebox.h"
 
 #include <QAbstractButton>
@@ -111,6 +112,10 @@ void Form::finishDesign()
     m_designBorder = m_border;
     m_designControls.clear();
     for (QWidget* w : std::as_const(m_controls)) {
+        // A control designed without a font of its own took the window's; it keeps that
+        // one, so a later change of the window's font (layout scaling) does not reach it
+        // besides its own scaling.
+        w->setFont(keptFont(w->font()));
         ControlSnapshot s;
         s.widget = w;
         s.geometry = w->geometry();

@@ -1,6 +1,7 @@
 // The menu bar and the client area below it.
 #include "platform/forms/form.h"
 
+#include "platform/forms/fonts.h"
 #include "platform/forms/windowmetrics.h"
 
 #include <QAction>
@@ -15,8 +16,13 @@ int Form::scaleWidth() const
 
 int Form::scaleHeight() const
 {
-    const int menu = hasVisibleMenuBar() ? windowMetrics().menuHeight : 0;
-    return std::max(0, height() - menu);
+    return std::max(0, height() - menuBarHeight());
+}
+
+int Form::menuBarHeight() const
+{
+    // The menu height of the window metrics is measured with the bar's own font.
+    return hasVisibleMenuBar() ? windowMetrics().menuHeight : 0;
 }
 
 QMenuBar* Form::menuBar()
@@ -25,6 +31,9 @@ QMenuBar* Form::menuBar()
         m_menuBar = new QMenuBar(this);
         m_menuBar->setObjectName(QStringLiteral("menuBar"));
         m_menuBar->setNativeMenuBar(false);
+        // Menus are not scaled with the window: the bar keeps the desktop's menu font, so
+        // its items fit the height the window metrics give it.
+        m_menuBar->setFont(desktopFont(m_menuBar));
         m_menuBar->installEventFilter(this);
         layoutClient();
     }
@@ -42,15 +51,12 @@ bool Form::hasVisibleMenuBar() const
 
 void Form::layoutClient()
 {
-    int top = 0;
+    const int top = menuBarHeight();
     if (m_menuBar) {
         const bool visible = hasVisibleMenuBar();
         m_menuBar->setVisible(visible);
-        if (visible) {
-            const int h = windowMetrics().menuHeight;
-            m_menuBar->setGeometry(0, 0, width(), h);
-            top = h;
-        }
+        if (visible)
+            m_menuBar->setGeometry(0, 0, width(), top);
     }
     m_client->setGeometry(0, top, width(), std::max(0, height() - top));
 }

@@ -1,5 +1,6 @@
 #include "platform/forms/windowmetrics.h"
 
+#include "platform/forms/fonts.h"
 #include "platform/forms/screeninfo.h"
 
 #include <QApplication>
@@ -33,7 +34,9 @@ WindowMetrics readFromStyle()
         m.frameHeight = frame;
     if (dlgFrame > 0)
         m.dlgFrameHeight = dlgFrame;
+    // Measured in the font every window's menu bar keeps (fonts.h).
     QMenuBar probe;
+    probe.setFont(desktopFont(&probe));
     probe.addMenu(QStringLiteral("File"));
     const int menu = probe.sizeHint().height();
     if (menu > 0)

@@ -21,9 +21,10 @@ std::unique_ptr<PrinterDevice>& installed()
     return device;
 }
 
-[[noreturn]] void printerError()
+// `reason`: the system's words for what went wrong, when it gave any.
+[[noreturn]] void printerError(const QString& reason = QString())
 {
-    throw VbError(kErrPrinter, QStringLiteral("Printer error"));
+    throw VbError(kErrPrinter, reason.isEmpty() ? QStringLiteral("Printer error") : reason);
 }
 
 constexpr double kTwipsPerPoint = 20.0;
@@ -139,7 +140,7 @@ void QtPrinterDevice::putOutPage()
         printerError();
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        printerError();
+        printerError(out.errorString());
     {
         QPdfWriter writer(&out);
         writer.setResolution(resolution);
@@ -154,7 +155,7 @@ void QtPrinterDevice::putOutPage()
             printerError();
     }
     if (out.error() != QFileDevice::NoError || !out.commit())
-        printerError();
+        printerError(out.errorString());
 }
 
 void QtPrinterDevice::trackDefault()
@@ -185,4 +186,11 @@ void QtPrinterDevice::trackDefault()
 QPrinter* QtPrinterDevice::qtPrinter()
 {
     return m_printer.get();
+}
+
+PrinterDevice::Destination QtPrinterDevice::destination() const
+{
+    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+        return Destination{true, m_printer->outputFileName()};
+    return Destination{false, m_printer->printerName()};
 }

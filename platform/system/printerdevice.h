@@ -26,8 +26,9 @@ public:
 
     // PaintPicture: `picture` stretched to `target` (twips on the printable area).
     virtual void paintPicture(const QImage& picture, const QRectF& target) = 0;
-    // EndDoc: puts out the page. Throws VbError 482 "Printer error" when the page could not
-    // be sent or written; the page is discarded either way.
+    // EndDoc: puts out the page. Throws VbError 482 when the page could not be sent or
+    // written, described by the system's reason where there is one ("Printer error"
+    // otherwise); the page is discarded either way.
     virtual void endDoc() = 0;
     // KillDoc: discards the page drawn so far.
     virtual void killDoc() = 0;
@@ -38,6 +39,15 @@ public:
     virtual void trackDefault() = 0;
     // The printer the printer dialog edits; null for a device without one (tests).
     virtual QPrinter* qtPrinter() = 0;
+
+    // Where the page goes, for telling the user what failed: the file a PDF is written to,
+    // or the printer's name.
+    struct Destination
+    {
+        bool file = false;
+        QString name;
+    };
+    virtual Destination destination() const = 0;
 };
 
 inline constexpr int kErrPrinter = 482;
@@ -62,6 +72,7 @@ public:
     void killDoc() override;
     void trackDefault() override;
     QPrinter* qtPrinter() override;
+    Destination destination() const override;
 
     // How many pictures the collected page holds.
     int pendingPictures() const;

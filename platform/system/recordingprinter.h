@@ -32,6 +32,8 @@ public:
     void killDoc() override;
     void trackDefault() override { ++m_trackDefaultCalls; }
     QPrinter* qtPrinter() override { return nullptr; }
+    Destination destination() const override { return m_destination; }
+    void setDestination(const Destination& d) { m_destination = d; }
 
     void failAt(FailAt step) { m_failAt = step; }
     // Runs as each picture is drawn, so a test can look at the program in mid-print.
@@ -52,4 +54,5 @@ private:
     Page m_pending;
     int m_killed = 0;
     int m_trackDefaultCalls = 0;
+    Destination m_destination{false, QStringLiteral("Recorder")};
 };

@@ -91,6 +91,16 @@ bool dispatch(const ShellRequest& r)
 
 } // namespace
 
+QString openRefusal(const QString& path)
+{
+    return refusalFor(path);
+}
+
+bool shellHookSet()
+{
+    return static_cast<bool>(hook());
+}
+
 ShellHook setShellHook(ShellHook h)
 {
     ShellHook old = std::move(hook());

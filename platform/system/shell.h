@@ -30,6 +30,12 @@ ShellHook setShellHook(ShellHook hook);
 // by their target. *reason, when given, receives why a request was refused.
 bool shellOpen(const QString& pathOrUrl, QString* reason = nullptr);
 
+// Why a local file must not be handed to the desktop (the refusals of shellOpen), or ""
+// when it may.
+QString openRefusal(const QString& path);
+// Whether a hook is set (requests go to it).
+bool shellHookSet();
+
 // Starts a program with an argument list, detached, never through a shell; true when it
 // started.
 bool startProgram(const QString& program, const QStringList& arguments = {},

@@ -1,3 +1,4 @@
+#include "output/printpicture.h"
 #include "platform/forms/pointer.h"
 #include "platform/system/recordingprinter.h"
 #include "tests/output/windowsfixture.h"
@@ -147,14 +148,15 @@ TEST_F(PrintTest, MainWindowRefusesWithoutAMontage)
     EXPECT_TRUE(printer->sentPages().isEmpty());
 }
 
-// How a print can end early: Cancel in the dialog, or the printer failing while the page is
-// drawn or sent.
+// How a print can end early: Cancel in the dialog (quietly), or the printer failing while
+// the page is drawn or sent (told).
 struct EndCase
 {
     const char* what;
     bool cancel;
     RecordingPrinter::FailAt failAt;
     bool markerShown;
+    bool told;
 };
 
 // Failures name the case rather than dump its bytes.
@@ -182,7 +184,18 @@ TEST_P(PrintEndTable, NothingSentMarkerAsBeforePointerNormal)
     EXPECT_TRUE(printer->sentPages().isEmpty());
     EXPECT_TRUE(printer->pendingPage().isEmpty()) << "a half-made page is thrown away";
     EXPECT_GE(printer->killDocCalls(), 1);
-    EXPECT_TRUE(msgBoxes->empty());
+    if (c.told) {
+        ASSERT_EQ(msgBoxes->count(), 1);
+        EXPECT_EQ(msgBoxes->last().text,
+                  QStringLiteral("There is a problem in printing on the printer  'Recorder'.   "
+                                 "The error message is 'Printer error'.   Nothing was printed.   "
+                                 "Make sure the printer is switched on and ready, then try "
+                                 "again."));
+        EXPECT_EQ(msgBoxes->last().title, QStringLiteral("Do you always have bad luck like this?"));
+        EXPECT_EQ(msgBoxes->last().icon(), vbCritical);
+    } else {
+        EXPECT_TRUE(msgBoxes->empty());
+    }
     EXPECT_EQ(pointer(), Pointer::Default);
     EXPECT_EQ(f.Shape1[0]->isVisible(), c.markerShown);
     EXPECT_EQ(f.Shape1[1]->isVisible(), c.markerShown);
@@ -197,13 +210,56 @@ TEST_P(PrintEndTable, NothingSentMarkerAsBeforePointerNormal)
 
 INSTANTIATE_TEST_SUITE_P(
     EndsEarly, PrintEndTable,
-    ::testing::Values(EndCase{"CancelMarkerShown", true, RecordingPrinter::FailAt::Nowhere, true},
-                      EndCase{"CancelMarkerHidden", true, RecordingPrinter::FailAt::Nowhere, false},
-                      EndCase{"DrawFails", false, RecordingPrinter::FailAt::Paint, true},
-                      EndCase{"SendFails", false, RecordingPrinter::FailAt::EndDoc, true},
-                      EndCase{"SendFailsMarkerHidden", false, RecordingPrinter::FailAt::EndDoc,
-                              false}),
+    ::testing::Values(
+        EndCase{"CancelMarkerShown", true, RecordingPrinter::FailAt::Nowhere, true, false},
+        EndCase{"CancelMarkerHidden", true, RecordingPrinter::FailAt::Nowhere, false, false},
+        EndCase{"DrawFails", false, RecordingPrinter::FailAt::Paint, true, true},
+        EndCase{"SendFails", false, RecordingPrinter::FailAt::EndDoc, true, true},
+        EndCase{"SendFailsMarkerHidden", false, RecordingPrinter::FailAt::EndDoc, false, true}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.what); });
+
+// The message names where the page was going: a PDF file, a printer, or a printer that has
+// no name.
+TEST_F(PrintTest, FailureMessageNamesTheFileOrThePrinter)
+{
+    struct Case
+    {
+        PrinterDevice::Destination where;
+        const char* description;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{true, "/ro/montage.pdf"},
+         "Permission denied",
+         "There is a problem in printing to the file  '/ro/montage.pdf'.   The error message is "
+         "'Permission denied'.   Nothing was printed.   Choose another file in the printer "
+         "dialog, and make sure its folder is not write protected or full."},
+        {{false, "Office"},
+         "Printer error",
+         "There is a problem in printing on the printer  'Office'.   The error message is "
+         "'Printer error'.   Nothing was printed.   Make sure the printer is switched on and "
+         "ready, then try again."},
+        {{false, ""},
+         "Printer error",
+         "There is a problem in printing on the printer.   The error message is 'Printer "
+         "error'.   Nothing was printed.   Make sure the printer is switched on and ready, then "
+         "try again."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(printFailureText(c.where, QString::fromUtf8(c.description)),
+                  QString::fromUtf8(c.text));
+
+    // From the main window, to a PDF that cannot be written.
+    printer->setDestination({true, QStringLiteral("/ro/montage.pdf")});
+    printer->failAt(RecordingPrinter::FailAt::EndDoc);
+    showMontage(mainMontageWindow(), codedPicture(40, 30));
+    dialogs->answerOk();
+    EXPECT_TRUE(UserDriver(formMontage()).trigger(QStringLiteral("mnuPrint")));
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_TRUE(msgBoxes->last().text.startsWith(
+        QStringLiteral("There is a problem in printing to the file  '/ro/montage.pdf'.")));
+    EXPECT_TRUE(printer->sentPages().isEmpty());
+}
 
 TEST_F(PrintTest, HiddenMarkerStaysHiddenAfterAPrint)
 {

@@ -99,20 +99,48 @@ TEST_F(Handoff, EditorGetsATemporaryBitmapThatLastsUntilTheProgramEnds)
     EXPECT_TRUE(editorBitmaps().isEmpty());
 }
 
-TEST_F(Handoff, EditorFailuresShowNothing)
+TEST_F(Handoff, NoImageProgramIsToldAndTheBitmapStillGoesAtTheEnd)
+{
+    shell->setResult(false); // the desktop has no program for bitmaps
+    FormPicture& f = showPicture(3, 40, 30);
+    const qint64 start = clock->monotonicMs();
+    f.mnuEditor_Click();
+    ASSERT_EQ(shell->opened().size(), 1);
+    const QString path = shell->opened().front();
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_EQ(msgBoxes->last().text,
+              QStringLiteral("There is no image program set up on this computer to open the "
+                             "picture, so I cannot hand it to an editor.   Set up a program to "
+                             "open BMP pictures, or save the picture and open it from your image "
+                             "program."));
+    EXPECT_EQ(msgBoxes->last().title, QStringLiteral("No wuckas mate"));
+    EXPECT_EQ(msgBoxes->last().icon(), vbExclamation);
+    EXPECT_LT(clock->monotonicMs() - start, 3000); // nothing to wait for
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    // The other windows' commands say the same.
+    showMainMontage();
+    ASSERT_TRUE(UserDriver(formMontage()).trigger(QStringLiteral("mnuEditor")));
+    mainMontageWindow().mnuEditor_Click();
+    ASSERT_EQ(msgBoxes->count(), 3);
+    EXPECT_EQ(msgBoxes->texts()[1], msgBoxes->texts()[0]);
+    EXPECT_EQ(msgBoxes->texts()[2], msgBoxes->texts()[0]);
+    EXPECT_EQ(editorBitmaps().size(), 3);
+
+    endProgram();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(editorBitmaps().isEmpty());
+}
+
+TEST_F(Handoff, WithoutAPrivateFolderNothingIsHandedOnOrSaid)
 {
     FormPicture& f = showPicture(3, 40, 30);
-    shell->setResult(false); // no program for bitmaps
-    f.mnuEditor_Click();
-    EXPECT_EQ(shell->count(), 1);
-    EXPECT_TRUE(msgBoxes->empty());
-
-    // No private folder to be had: nothing handed on, nothing said.
+    shell->setResult(false);
     const QString folder = privateTempFolder();
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QFile::link(QStringLiteral("/tmp"), folder));
     f.mnuEditor_Click();
-    EXPECT_EQ(shell->count(), 1);
+    EXPECT_EQ(shell->count(), 0);
     EXPECT_TRUE(msgBoxes->empty());
     QFile::remove(folder);
 }

@@ -176,8 +176,9 @@ TEST_F(SaveRoutine, PictureLargerThanItsWindowIsOfferedBmp)
     f.resizeTwips(100 * 15, 80 * 15);
     const QString gif = out(QStringLiteral("big.pic.gif"));
 
-    // Yes: the dialog comes back on the first type with the name cut at its first ".".
-    dialogs->answerFile(gif);
+    // Yes: the dialog comes back on the first type with the name cut at its first ".". The
+    // user had picked the GIF type.
+    dialogs->answerFile(gif, 3);
     dialogs->answerFile(out(QStringLiteral("big.bmp")));
     msgBoxes->answer(vbYes);
     msgBoxes->answer(vbYes);
@@ -222,6 +223,45 @@ TEST_F(SaveRoutine, PictureLargerThanItsWindowIsOfferedBmp)
     f.mnuSaveAs_Click();
     EXPECT_TRUE(readFile(gif).startsWith("GIF87a"));
     EXPECT_EQ(msgBoxes->count(), 3);
+}
+
+// The size question comes when the picture is wider or taller than its window: one side is
+// enough (the searock montage on a 1024 x 768 screen is only wider).
+TEST_F(SaveRoutine, SizeQuestionWhenEitherSideIsLarger)
+{
+    struct Case
+    {
+        const char* what;
+        QSize picture; // in a window of 100 x 80 pixels outside
+        bool asked;
+    };
+    const Case cases[] = {
+        {"wider only", {101, 50}, true},
+        {"taller only", {50, 81}, true},
+        {"both", {101, 81}, true},
+        {"the window's size", {100, 80}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormPicture& f = showPicture(1, c.picture.width(), c.picture.height());
+        f.resizeTwips(100 * 15, 80 * 15);
+        msgBoxes->clear();
+        const int dialogsBefore = dialogs->count();
+        dialogs->answerFile(out(QStringLiteral("size.gif")));
+        msgBoxes->answer(vbYes);
+        if (c.asked) {
+            msgBoxes->answer(vbYes); // to BMP, then Cancel in the dialog that comes back
+            dialogs->answerCancel();
+        } else {
+            letGifWindowRun();
+        }
+        f.mnuSaveAs_Click();
+        ASSERT_EQ(msgBoxes->count(), 2);
+        EXPECT_EQ(msgBoxes->records()[1].text ==
+                      gifSizeQuestion(c.picture.width(), c.picture.height()),
+                  c.asked);
+        EXPECT_EQ(dialogs->count() - dialogsBefore, c.asked ? 2 : 1);
+    }
 }
 
 TEST_F(SaveRoutine, FailedGifSaveShowsTheGenericMessageOnly)

@@ -5,9 +5,11 @@
 #include "tests/support/qvtest.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -217,6 +219,144 @@ TEST_F(FormsDialogs, RealFileDialogOpensInTheFolderWithTheFiltersShownPlainly)
     });
     EXPECT_THROW(dialog.showOpen(), VbError);
     EXPECT_EQ(dialog.fileName(), chosen);
+}
+
+TEST(CommonDialogNames, DefaultExtensionUnlessTheNameEndsInIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* ext;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"/p/trip", "mon", "/p/trip.mon"},
+        {"/p/beach.2024", "mon", "/p/beach.2024.mon"},
+        {"/p/scene.txt", "mon", "/p/scene.txt.mon"},
+        {"/p/lemon", "mon", "/p/lemon.mon"},
+        {"/p/a.mon", "mon", "/p/a.mon"},
+        {"/p/A.MoN", "mon", "/p/A.MoN"},
+        {"/p/.mon", "mon", "/p/.mon"},
+        {"/p/a.mon", "", "/p/a.mon"},
+        {"/p/a", "", "/p/a"},
+        {"", "mon", ""},
+        {"/p/", "mon", "/p/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommonDialog::withDefaultExt(QString::fromUtf8(c.name), QString::fromUtf8(c.ext)),
+                  QString::fromUtf8(c.result))
+            << c.name << " " << c.ext;
+}
+
+TEST_F(FormsDialogs, ScriptedSaveAnswerGetsTheDefaultExtension)
+{
+    CommonDialog dialog;
+    dialog.setDefaultExt("mon");
+    dialogs->answerFile("/p/beach.2024");
+    dialog.showSave();
+    EXPECT_EQ(dialog.fileName(), "/p/beach.2024.mon");
+    // An open dialog takes the name as it is.
+    dialogs->answerFile("/p/beach.2024");
+    dialog.showOpen();
+    EXPECT_EQ(dialog.fileName(), "/p/beach.2024");
+}
+
+// Qt's own dialog on the offscreen screen, driven as a user would: a name typed, then Save.
+class RealSaveDialog : public FormsDialogs
+{
+protected:
+    void SetUp() override
+    {
+        FormsDialogs::SetUp();
+        dialogs.reset(); // no hook
+        folder = pathIn("pics/x");
+        folder.chop(2);
+        dialog.setFilter("Project files  (*.mon)|*.mon|All files  (*.*)|*.*|");
+        dialog.setInitDir(folder);
+        dialog.setFlags(cdlOFNOverwritePrompt | cdlOFNHideReadOnly);
+        dialog.setDefaultExt("mon");
+    }
+
+    static QFileDialog* shownDialog()
+    {
+        return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    }
+    static void type(QFileDialog* fd, const QString& name)
+    {
+        auto* edit = fd->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+    }
+
+    // Types `name` and presses Save; a question that comes is answered `answer` and its text
+    // kept in `asked`. Returns whether the dialog closed.
+    bool typeAndSave(const QString& name, QMessageBox::StandardButton answer, QString* asked)
+    {
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            QFileDialog* fd = shownDialog();
+            ASSERT_NE(fd, nullptr);
+            type(fd, name);
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    *asked = box->text();
+                    box->button(answer)->click();
+                }
+            });
+            auto* buttons = fd->findChild<QDialogButtonBox*>("buttonBox");
+            ASSERT_NE(buttons, nullptr);
+            ASSERT_NE(buttons->button(QDialogButtonBox::Save), nullptr);
+            buttons->button(QDialogButtonBox::Save)->click();
+            closed = !fd->isVisible();
+            if (!closed)
+                fd->reject();
+        });
+        try {
+            dialog.showSave();
+        } catch (const VbError&) {
+        }
+        return closed;
+    }
+
+    CommonDialog dialog;
+    QString folder;
+};
+
+TEST_F(RealSaveDialog, DefaultExtensionComesBeforeTheOverwriteQuestion)
+{
+    const QString existing = writeFile("pics/beach.2024.mon", "old");
+    writeFile("pics/scene.txt", "not a project");
+    struct Case
+    {
+        const char* typed;
+        QMessageBox::StandardButton answer;
+        const char* question; // "" when none is asked
+        bool closed;
+        const char* chosen; // the dialog's file name afterwards
+    };
+    const QString replace = "%1 already exists.\nDo you want to replace it?";
+    const Case cases[] = {
+        // The name made with ".mon" exists: asked about that name, No keeps the dialog open.
+        {"beach.2024", QMessageBox::No, "beach.2024.mon", false, ""},
+        {"beach.2024", QMessageBox::Yes, "beach.2024.mon", true, "beach.2024.mon"},
+        // A file of the typed name is not what is written: nothing to ask.
+        {"scene.txt", QMessageBox::No, "", true, "scene.txt.mon"},
+        {"trip", QMessageBox::No, "", true, "trip.mon"},
+        // Ending in ".mon" already: Qt's own question about that very name.
+        {"beach.2024.mon", QMessageBox::No, "beach.2024.mon", false, ""},
+        {"Fresh.MON", QMessageBox::No, "", true, "Fresh.MON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.setFileName("");
+        QString asked;
+        const bool closed = typeAndSave(QString::fromUtf8(c.typed), c.answer, &asked);
+        EXPECT_EQ(closed, c.closed);
+        EXPECT_EQ(asked, *c.question ? replace.arg(QString::fromUtf8(c.question)) : QString());
+        EXPECT_EQ(dialog.fileName(),
+                  *c.chosen ? folder + u'/' + QString::fromUtf8(c.chosen) : QString());
+    }
+    EXPECT_EQ(readFile(existing), "old");
 }
 
 TEST_F(FormsDialogs, PrinterDialogKeepsItsPrinterAndCancelRaises)

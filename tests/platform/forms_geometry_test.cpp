@@ -4,6 +4,7 @@
 #include "platform/forms/windowmetrics.h"
 #include "tests/support/qvtest.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -77,6 +78,31 @@ TEST_F(FormsGeometry, ClientSizeAddsTheDecorationsAndTheMenuBar)
     EXPECT_EQ(popupOnly.client()->y(), 0);
     EXPECT_EQ(popupOnly.scaleWidth(), 461);
     EXPECT_EQ(popupOnly.scaleHeight(), 306);
+}
+
+TEST_F(FormsGeometry, MenuBarKeepsTheDesktopMenuFontWhateverTheWindowFont)
+{
+    // The menu height measured from the desktop, as the program runs, not the test metrics.
+    resetWindowMetrics();
+    PlainForm form;
+    setDesignFont(&form, "MS Sans Serif", 12, true, true);
+    QMenuBar* bar = form.menuBar();
+    addMenuItem(addMenu(bar, "mnuFile", " File "), "mnuExit", "Exit");
+    addMenu(bar, "mnuHelpMenu", " Help ");
+    form.setClientSizeTwips(9000, 6000);
+    const QFont menuFont = QApplication::font(bar);
+
+    const auto expectDesktopBar = [&](const char* when) {
+        EXPECT_EQ(bar->font(), menuFont) << when << ": " << bar->font().toString().toStdString();
+        EXPECT_EQ(bar->height(), bar->sizeHint().height()) << when;
+        EXPECT_EQ(bar->height(), windowMetrics().menuHeight) << when;
+        EXPECT_EQ(form.client()->y(), bar->height()) << when;
+    };
+    expectDesktopBar("design font");
+    setFontSize(&form, 12 * 2.5); // what layout scaling does to the window on a large screen
+    expectDesktopBar("scaled font");
+    form.resetToDesignState();
+    expectDesktopBar("after a reset");
 }
 
 TEST_F(FormsGeometry, TwipsFollowTheInjectedScreen)

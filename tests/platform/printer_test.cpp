@@ -235,9 +235,13 @@ TEST_F(PdfPrinterTest, FailedWriteRaisesPrinterErrorAndLeavesNothing)
         ADD_FAILURE() << "no failure reported";
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), kErrPrinter);
+        // The system's reason, for the message that tells the user.
+        EXPECT_EQ(e.description(), QStringLiteral("No such file or directory"));
     }
     EXPECT_EQ(device->pendingPictures(), 0);
     EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(device->destination().file);
+    EXPECT_EQ(device->destination().name, target);
 }
 
 TEST_F(PdfPrinterTest, NullPictureIsRefused)

@@ -3,6 +3,7 @@
 #include "platform/system/configfolder.h"
 #include "platform/system/desktopshortcut.h"
 #include "platform/system/privatetemp.h"
+#include "tests/support/envguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,33 +25,6 @@ mode_t modeOf(const QString& path)
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
     return st.st_mode;
 }
-
-// Sets an environment variable for the life of the object.
-class EnvGuard
-{
-public:
-    EnvGuard(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name))
-    {
-        m_old = qgetenv(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvGuard()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 class PrivateTempTest : public testing::Test
 {

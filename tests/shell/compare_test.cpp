@@ -181,6 +181,32 @@ TEST_F(Compare, EqualScoresKeepTheFirstPass)
     EXPECT_EQ(mm.propertiesString, mm.propertiesStrings[0]);
 }
 
+// The best score of a comparison is its own: a second one, on a series whose every score is
+// no lower than the first one's best, names and shows its own best method.
+TEST_F(Compare, ASecondComparisonStartsItsBestAfresh)
+{
+    const auto tiny = [](int k, QImage& p) {
+        p.fill(k == 1 ? qRgb(136, 136, 100) : qRgb(0, 0, 136));
+    };
+    const QStringList flat = series("flat").count(2).size({10, 10}).painter(tiny).write();
+    const QStringList seamed =
+        series("seamed").count(2).size({40, 40}).painter(paintMethodChunks).write();
+    fm().setMethodChecked(0, true);
+
+    compare(flat[0]);
+    ASSERT_EQ(mainModule().bestMethod, 6);
+    ASSERT_EQ(mainModule().bestScore, 0.0f);
+
+    msgBoxes->clear();
+    compare(seamed[0]);
+    EXPECT_EQ(mainModule().bestMethod, 0);
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_EQ(msgBoxes->last().text,
+              QStringLiteral("I think the best Montage Method is '3D Color Space Focus'."));
+    EXPECT_EQ(mainPicture(), windowPicture(6));
+    EXPECT_FALSE(isFlat(windowPicture(0), qRgb(130, 130, 130)));
+}
+
 TEST_F(Compare, OnlyTheFirstPassReadsTheSeries)
 {
     const QStringList paths = series().count(2).size({48, 36}).write();

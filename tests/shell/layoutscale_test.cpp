@@ -4,9 +4,14 @@
 #include "shell/startup.h"
 #include "tests/shell/shelltest.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -95,6 +100,10 @@ public:
         increment = addControl(new QLineEdit(client()), QStringLiteral("TextIncrement"));
         setDesignFont(increment, QStringLiteral("Arial"), 8);
         placeTwips(increment, 4500, 300, 600, 360);
+        // Designed without a font of its own: it has the window's.
+        plain = addControl(new QPushButton(QStringLiteral("OK"), client()),
+                           QStringLiteral("CommandOK"));
+        placeTwips(plain, 4500, 3000, 975, 375);
         finishDesign();
     }
     QGroupBox* frame;
@@ -102,6 +111,7 @@ public:
     QLabel* label1;
     QLabel* smooth;
     QLineEdit* increment;
+    QPushButton* plain;
 };
 
 TEST(LayoutScale, DesignScreenKeepsEverything)
@@ -140,6 +150,9 @@ TEST(LayoutScale, LargerScreenScalesWindowControlsAndFonts)
     // The increment box sizes with its font, in both directions.
     EXPECT_EQ(form.increment->geometry(), QRect(375, 27, 50, 30));
     EXPECT_DOUBLE_EQ(fontSize(form.increment), 10);
+
+    // A control with the window's font grows once with it, not again on its own scaling.
+    EXPECT_DOUBLE_EQ(fontSize(form.plain), 12.5);
 }
 
 TEST(LayoutScale, SmallerScreenShrinks)
@@ -175,5 +188,74 @@ TEST_F(LayoutAtStartup, DesignScreenLeavesTheFactorsAtOne)
     EXPECT_DOUBLE_EQ(mainModule().screenScaleX, 1.0);
     EXPECT_DOUBLE_EQ(mainModule().screenScaleY, 1.0);
 }
+
+// --- menus keep the desktop's size ---------------------------------------------------------------
+
+// Menus are not scaled: on every screen the bar shows each menu in the desktop's menu font,
+// at the height that font needs, and that height is the one the window placements add.
+struct MenuScreenCase
+{
+    const char* name;
+    const char* switches;
+    int width;
+    int height;
+};
+
+class MenusAtEveryScreen : public ShellTest, public ::testing::WithParamInterface<MenuScreenCase>
+{
+};
+
+TEST_P(MenusAtEveryScreen, BarShowsEveryMenuInTheDesktopFont)
+{
+    const MenuScreenCase& c = GetParam();
+    ScreenInfo screen;
+    screen.widthPixels = c.width;
+    screen.heightPixels = c.height;
+    setScreenInfo(screen);
+    QStringList args;
+    if (*c.switches)
+        args << QString::fromLatin1(c.switches);
+    ASSERT_EQ(Main(args, programDir()), StartupOutcome::Running);
+    ASSERT_NE(mainModule().screenScaleX, 1.0);
+
+    FormMontage& fm = formMontage();
+    QMenuBar* bar = fm.menuBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->font(), QApplication::font(bar)) << bar->font().toString().toStdString();
+
+    int shown = 0;
+    for (QAction* menu : bar->actions()) {
+        if (!menu->isVisible())
+            continue;
+        ++shown;
+        const QRect g = bar->actionGeometry(menu);
+        EXPECT_FALSE(g.isEmpty()) << menu->objectName().toStdString();
+        EXPECT_TRUE(bar->rect().contains(g)) << menu->objectName().toStdString();
+    }
+    EXPECT_EQ(shown, 7);
+    const auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    EXPECT_TRUE(extension->isHidden());
+
+    // The bar's height is what its font needs, and what the layout arithmetic reads.
+    EXPECT_EQ(bar->height(), bar->sizeHint().height());
+    EXPECT_EQ(bar->height(), mainModule().menuHeight);
+    EXPECT_EQ(fm.client()->y(), bar->height());
+    EXPECT_EQ(fm.scaleHeight(), fm.height() - bar->height());
+
+    // The popup menus of the picture windows are the desktop's too.
+    for (QMenu* popup : {mainMontageWindow().mnuMenu, spareSourceWindow().mnuMenu})
+        EXPECT_EQ(popup->font(), QApplication::font(popup)) << popup->objectName().toStdString();
+}
+
+const MenuScreenCase kMenuScreens[] = {
+    {"Switch800x600", "/RESOLUTION800X600", 1024, 768},
+    {"Screen1280x1024", "", 1280, 1024},
+    {"Screen1920x1080", "", 1920, 1080},
+    {"Screen2560x1440", "", 2560, 1440},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MenusAtEveryScreen, ::testing::ValuesIn(kMenuScreens),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -278,6 +278,12 @@ TEST_F(Preferences, ShortcutBoxRenewsTheLauncherEveryTime)
     ok();
     EXPECT_TRUE(QFile::exists(launcher)) << "unticking deletes nothing";
     EXPECT_EQ(stored(SettingsKeys::kShortcut), "0");
+
+    QFile::remove(launcher);
+    w = &window();
+    EXPECT_FALSE(w->CheckShortcut->isChecked());
+    ok();
+    EXPECT_FALSE(QFile::exists(launcher)) << "unticked, no launcher is made";
 }
 
 // --- the file-manager entry --------------------------------------------------------------------

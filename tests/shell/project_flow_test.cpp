@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -175,10 +177,14 @@ TEST_F(Projects, ChosenNamesTable)
         QString project;   // written, or "" when refused
         QString companion; // written beside it
     } cases[] = {
+        // A name that does not end in ".mon" gets it, so the recent entry names the file.
         {pathIn("x/abcdef"), pathIn("x/abcdef.mon"), pathIn("x/abcdef.qvd")},
+        {pathIn("x/beach.2024"), pathIn("x/beach.2024.mon"), pathIn("x/beach.2024.qvd")},
+        {pathIn("x/other.txt"), pathIn("x/other.txt.mon"), pathIn("x/other.txt.qvd")},
+        {pathIn("x/itself.qvd"), pathIn("x/itself.qvd.mon"), pathIn("x/itself.qvd.qvd")},
+        {pathIn("x/lemon"), pathIn("x/lemon.mon"), pathIn("x/lemon.qvd")},
         {pathIn("x/My.Scene.mon"), pathIn("x/My.Scene.mon"), pathIn("x/My.Scene.qvd")},
-        {pathIn("x/other.txt"), pathIn("x/other.txt"), pathIn("x/other.qvd")},
-        {pathIn("x/itself.qvd"), "", ""},
+        {pathIn("x/LOUD.MON"), pathIn("x/LOUD.MON"), pathIn("x/LOUD.qvd")},
         {pathIn("x/line\nbreak.mon"), "", ""},
         {pathIn("x/return\r.mon"), "", ""},
     };
@@ -199,8 +205,39 @@ TEST_F(Projects, ChosenNamesTable)
             EXPECT_TRUE(QFile::exists(c.project));
             EXPECT_TRUE(QFile::exists(c.companion));
             EXPECT_EQ(recent(0), projectRecentEntry(c.project));
+            EXPECT_EQ(dialogs->last().defaultExt, "mon");
         }
     }
+    // Nothing but the projects and their companions: no file of the name as typed.
+    QStringList written;
+    for (const Case& c : cases)
+        if (!c.project.isEmpty())
+            written << QFileInfo(c.project).fileName() << QFileInfo(c.companion).fileName();
+    written.sort();
+    QStringList there = QDir(pathIn("x")).entryList(QDir::Files | QDir::Hidden);
+    there.sort();
+    EXPECT_EQ(there, written);
+}
+
+// A project saved as "beach.2024" is "beach.2024.mon", and its recent entry opens it again
+// after a restart.
+TEST_F(Projects, ANameWithAnotherDotReopensFromTheRecentList)
+{
+    const QString first = makeMontage(2);
+    const QImage montage = montagePicture();
+    saveAs(pathIn("work/beach.2024"));
+    ASSERT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    ASSERT_TRUE(QFile::exists(pathIn("work/beach.2024.mon")));
+    ASSERT_TRUE(QFile::exists(pathIn("work/beach.2024.qvd")));
+
+    restart();
+    ASSERT_EQ(recent(0), "project " + pathIn("work/beach.2024"));
+    ASSERT_TRUE(user().trigger("mnuRecentFile(0)"));
+    EXPECT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+    EXPECT_EQ(firstFileBox(), first);
+    EXPECT_EQ(mainModule().imageCount, 2);
+    EXPECT_TRUE(mainMontageWindowVisible());
+    EXPECT_EQ(montagePicture(), montage);
 }
 
 TEST_F(Projects, FailedSaveLeavesTheOldProjectWhole)
@@ -355,6 +392,36 @@ TEST_F(Projects, RoundTripAfterARestart)
     const QByteArray before = readFile(pathIn("work/scene.mon"));
     saveAs(pathIn("work/again.mon"));
     EXPECT_EQ(readFile(pathIn("work/again.mon")), before);
+}
+
+// The originating-image window is placed for the map the project brought: below the main
+// window's menu and first-file box, one column per chunk plus one, the map's lines high.
+TEST_F(Projects, OriginatingImageWindowIsSizedForTheMap)
+{
+    const QString first = series("pics").count(2).size({64, 32}).write()[0];
+    const QString path =
+        writeFile("work/map.mon", projectFileBytes("\r\n  First file name =" + first +
+                                                   "\r\n  Increment size =8"
+                                                   "\r\n  Montage made from dominant image numbers:"
+                                                   "\r\n12121212\r\n21212121\r\n"));
+    QImage(64, 32, QImage::Format_RGB32).save(pathIn("work/map.qvd"), "BMP");
+    openProject(path);
+    ASSERT_TRUE(msgBoxes->empty()) << msgBoxes->texts().join("\n").toStdString();
+
+    const MainModule& mm = mainModule();
+    const FormUsed& used = mainUsedWindow();
+    ASSERT_EQ(mm.montageWidth, 64);
+    ASSERT_EQ(mm.incrementSize, 8);
+    const int textHeight = used.labelTextHeight();
+    ASSERT_GT(textHeight, QFontMetrics(used.font()).height()); // two lines
+    const int digit = QFontMetrics(used.font()).horizontalAdvance("3");
+    const double tpp = mm.twipsPerPixel;
+    const TwipsRect expected{0,
+                             (mm.captionHeight + mm.menuHeight + fm().textFileName->height()) * tpp,
+                             ((64 / 8 + 1) * digit + 4 * mm.frameHeight) * tpp,
+                             (mm.menuHeight + mm.frameHeight + textHeight) * tpp};
+    EXPECT_EQ(used.requestedGeometryTwips(), expected);
+    EXPECT_EQ(used.LabelUsed->pos(), QPoint(mm.frameHeight, mm.dlgFrameHeight));
 }
 
 TEST_F(Projects, OpenDialogAndCancel)

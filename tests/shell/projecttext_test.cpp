@@ -49,10 +49,14 @@ TEST(ProjectText, FileLinesTable)
     const QString smoothNo = "  Smoothing =no ";
     const QString marker = "  Montage made from dominant image numbers:";
 
-    QStringList offsets12;
-    for (int n : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})
-        offsets12 << QString("  Image %1 offset X =%2").arg(n).arg(100 + n)
+    const auto offsetLines = [](std::initializer_list<int> pictures) {
+        QStringList lines;
+        for (int n : pictures)
+            lines << QString("  Image %1 offset X =%2").arg(n).arg(100 + n)
                   << QString("  Image %1 offset Y =-%1").arg(n);
+        return lines;
+    };
+    const QStringList offsets12 = offsetLines({1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
 
     const TextCase cases[] = {
         {"base",
@@ -76,6 +80,15 @@ TEST(ProjectText, FileLinesTable)
                      "  Ignore image number =2", method0, inc, smoothNo,
                      "  Offset display method =Minimum"} +
              offsets12 + QStringList{marker, "", "", ""}},
+        {"offsets on, 12 pictures, picture 10 ignored",
+         [](PropertiesInput& in) {
+             in.imageCount = 12;
+             in.ignored[9] = true;
+             in.useOffsets = true;
+         },
+         QStringList{"[project]", "", first, "  Number of files found = 12",
+                     "  Ignore image number =10", method0, inc, smoothNo} +
+             offsetLines({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) + QStringList{marker, "", "", ""}},
         {"offsets on, no area item checked",
          [](PropertiesInput& in) {
              in.imageCount = 1;

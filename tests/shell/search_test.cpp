@@ -181,6 +181,27 @@ TEST_F(Search, AllMethodsFindTheBestOfBoth)
     expectNoSearchState();
 }
 
+// The search over all methods starts its best afresh: after one on a flat series (every score
+// 0), one on the dotted series finds its own best, whose score is no lower.
+TEST_F(Search, ASecondSearchOverAllMethodsStartsItsBestAfresh)
+{
+    createFrom(flat(117), 0);
+    fm().mnuEvaluateAll_Click();
+    ASSERT_EQ(mainModule().bestScore, 0.0f);
+    ASSERT_EQ(mainModule().bestMethod, 6);
+
+    const QStringList dots = series("dots").count(2).size({180, 120}).painter(paintDots).write();
+    createFrom(dots, 0);
+    fm().mnuEvaluateAll_Click();
+    ASSERT_EQ(msgBoxes->count(), 2);
+    EXPECT_EQ(msgBoxes->last().text,
+              QStringLiteral("I think the best Montage Method is  'Linear "
+                             "Color Focus'  used with an increment of  30."));
+    EXPECT_EQ(mainModule().bestMethod, 3);
+    EXPECT_EQ(mainModule().bestIncrement, 30);
+    EXPECT_EQ(checkedMethods(), QList<int>{3});
+}
+
 TEST_F(Search, AllMethodsTiesKeepTheEarlierPass)
 {
     createFrom(flat(117), 2);
