@@ -142,23 +142,34 @@ xcb_window_t rootWindow(const XcbCalls& x, xcb_connection_t* c)
     const xcb_screen_t* screen = x.rootsIterator(x.getSetup(c)).data;
     return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
 }
+// What the calls below work with: there only for a window on Qt's X11 platform.
+struct X11
+{
+    const XcbCalls& x;
+    xcb_connection_t* c;
+    const Atoms& a;
+    xcb_window_t window;
+};
+
+std::optional<X11> x11For(QWindow* window)
+{
+    const XcbCalls& x = xcbCalls();
+    xcb_connection_t* c = window ? x11Connection(x) : nullptr;
+    if (!c)
+        return std::nullopt;
+    const Atoms& a = atoms(x, c);
+    if (!a.complete())
+        return std::nullopt;
+    return X11{x, c, a, static_cast<xcb_window_t>(window->winId())};
+}
 } // namespace
-#define QV_HAVE_XCB 1
-#endif
 
 void applyWindowRequest(QWindow* window, const WindowRequest& request)
 {
-    if (!window)
+    const std::optional<X11> w = x11For(window);
+    if (!w)
         return;
-#ifdef QV_HAVE_XCB
-    const XcbCalls& x = xcbCalls();
-    xcb_connection_t* c = x11Connection(x);
-    if (!c)
-        return;
-    const Atoms& a = atoms(x, c);
-    if (!a.complete())
-        return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto& [x, c, a, id] = *w;
     // Qt wrote its own list when it created the window and does not write it again on a show,
     // so this one stands at the map. In the order of preference window managers read it, the
     // fallback last, as Qt orders its own.
@@ -178,29 +189,21 @@ void applyWindowRequest(QWindow* window, const WindowRequest& request)
         x.changeProperty(c, XCB_PROP_MODE_REPLACE, id, a.state, XCB_ATOM_ATOM, 32, 1,
                          &a.skipTaskbar);
     x.flush(c);
-#else
-    (void)request;
-#endif
 }
 
 std::optional<QMargins> frameBeforeMap(QWindow* window)
 {
-    if (!window)
+    const std::optional<X11> w = x11For(window);
+    if (!w)
         return std::nullopt;
-#ifdef QV_HAVE_XCB
-    const XcbCalls& x = xcbCalls();
-    xcb_connection_t* c = x11Connection(x);
-    if (!c)
-        return std::nullopt;
-    const Atoms& a = atoms(x, c);
+    const auto& [x, c, a, id] = *w;
     const xcb_window_t root = rootWindow(x, c);
-    if (!a.complete() || root == XCB_WINDOW_NONE)
+    if (root == XCB_WINDOW_NONE)
         return std::nullopt;
     const std::vector<std::uint32_t> supported = property32(x, c, root, a.supported, XCB_ATOM_ATOM);
     if (std::find(supported.begin(), supported.end(), a.requestFrameExtents) == supported.end())
         return std::nullopt;
 
-    const auto id = static_cast<xcb_window_t>(window->winId());
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -223,20 +226,14 @@ std::optional<QMargins> frameBeforeMap(QWindow* window)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-#else
-    return std::nullopt;
-#endif
 }
 
 void repeatGeometryRequest(QWindow* window)
 {
-    if (!window)
+    const std::optional<X11> w = x11For(window);
+    if (!w)
         return;
-#ifdef QV_HAVE_XCB
-    const XcbCalls& x = xcbCalls();
-    xcb_connection_t* c = x11Connection(x);
-    if (!c)
-        return;
+    const auto& [x, c, a, id] = *w;
     // In the window system's pixels and with the gravity Qt's size hints gave the window, as
     // Qt sent it.
     const QRect g = window->geometry();
@@ -249,7 +246,19 @@ void repeatGeometryRequest(QWindow* window)
     };
     const std::uint16_t mask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                XCB_CONFIG_WINDOW_HEIGHT;
-    x.configureWindow(c, static_cast<xcb_window_t>(window->winId()), mask, values);
+    x.configureWindow(c, id, mask, values);
     x.flush(c);
-#endif
 }
+
+#else
+// No X11 here: Wayland compositors and the offscreen platform place windows themselves and
+// keep transient windows out of the taskbar.
+void applyWindowRequest(QWindow*, const WindowRequest&) {}
+
+std::optional<QMargins> frameBeforeMap(QWindow*)
+{
+    return std::nullopt;
+}
+
+void repeatGeometryRequest(QWindow*) {}
+#endif

@@ -28,12 +28,18 @@ protected:
     }
 };
 
+using Kind = WindowRequest::Kind;
+
 struct KindCase
 {
     const char* name;
     std::function<Form&()> show; // shows the window as the program does
     Qt::WindowType type;
     bool sizable;
+    // What it asks the window manager to take it for: never a dialog, which window managers
+    // pull wholly onto the screen.
+    Kind kind;
+    bool frameless;
 };
 
 TEST_F(DesktopWindows, EveryOtherWindowIsOwnedByTheMainWindow)
@@ -45,6 +51,8 @@ TEST_F(DesktopWindows, EveryOtherWindowIsOwnedByTheMainWindow)
     EXPECT_EQ(main.windowHandle()->transientParent(), nullptr);
     EXPECT_FALSE(main.leavesTaskbar());
     EXPECT_TRUE(main.windowFlags() & Qt::WindowMaximizeButtonHint);
+    // An ordinary window of its own in the taskbar, at the program's place.
+    EXPECT_EQ(main.windowRequest(), (WindowRequest{Kind::Normal, false, nullptr, false, true}));
 
     // Shows a window owned by the main window, as the runs and commands do.
     const auto owned = [&main](Form& f) -> Form& {
@@ -52,23 +60,28 @@ TEST_F(DesktopWindows, EveryOtherWindowIsOwnedByTheMainWindow)
         return f;
     };
     const KindCase cases[] = {
-        {"source window", [&]() -> Form& { return showPicture(1); }, Qt::Dialog, true},
-        {"extra source window", [&]() -> Form& { return showPicture(30); }, Qt::Dialog, true},
+        {"source window", [&]() -> Form& { return showPicture(1); }, Qt::Dialog, true, Kind::Normal,
+         false},
+        {"extra source window", [&]() -> Form& { return showPicture(30); }, Qt::Dialog, true,
+         Kind::Normal, false},
         {"main montage window", [&]() -> Form& { return owned(mainMontageWindow()); }, Qt::Dialog,
-         true},
+         true, Kind::Normal, false},
         {"extra montage window", [&]() -> Form& { return owned(montageWindow(3)); }, Qt::Dialog,
-         true},
+         true, Kind::Normal, false},
         {"originating-image window", [&]() -> Form& { return owned(mainUsedWindow()); }, Qt::Dialog,
-         true},
+         true, Kind::Normal, false},
         {"extra originating-image window", [&]() -> Form& { return owned(usedWindow(2)); },
-         Qt::Dialog, true},
-        {"preview window", [&]() -> Form& { return owned(previewWindow()); }, Qt::Tool, false},
+         Qt::Dialog, true, Kind::Normal, false},
+        {"preferences", [&]() -> Form& { return owned(formPreferences()); }, Qt::Dialog, true,
+         Kind::Normal, false},
+        {"preview window", [&]() -> Form& { return owned(previewWindow()); }, Qt::Tool, false,
+         Kind::Utility, false},
         {"status strip",
          [&]() -> Form& {
              dockStatusStrip();
              return statusStrip();
          },
-         Qt::Tool, false},
+         Qt::Tool, false, Kind::Utility, true},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,78 +98,24 @@ TEST_F(DesktopWindows, EveryOtherWindowIsOwnedByTheMainWindow)
         EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.sizable);
         EXPECT_EQ(f.isFixedSize(), f.borderStyle() != Form::BorderStyle::Sizable &&
                                        f.borderStyle() != Form::BorderStyle::None);
-    }
-}
-
-struct RequestCase
-{
-    const char* name;
-    std::function<Form&()> show; // shows the window as the program does
-    WindowRequest::Kind kind;
-    bool frameless;
-};
-
-TEST_F(DesktopWindows, EveryWindowAsksToStayWhereTheProgramPutsIt)
-{
-    using Kind = WindowRequest::Kind;
-    FormMontage& main = formMontage();
-    main.showModeless();
-    ASSERT_NE(main.windowHandle(), nullptr);
-    // The main window: an ordinary window of its own in the taskbar, at the program's place.
-    EXPECT_EQ(main.windowRequest(), (WindowRequest{Kind::Normal, false, nullptr, false, true}));
-
-    const auto owned = [&main](Form& f) -> Form& {
-        f.showModeless(&main);
-        return f;
-    };
-    // A modal window is looked at while it is up.
-    WindowRequest modal;
-    const auto shownModal = [&](Form& f) -> Form& {
-        onNextModal([&modal](Form& shown) { modal = shown.windowRequest(); });
-        f.showModal(&main);
-        return f;
-    };
-    const RequestCase cases[] = {
-        {"source window", [&]() -> Form& { return showPicture(1); }, Kind::Normal, false},
-        {"extra source window", [&]() -> Form& { return showPicture(30); }, Kind::Normal, false},
-        {"main montage window", [&]() -> Form& { return owned(mainMontageWindow()); }, Kind::Normal,
-         false},
-        {"extra montage window", [&]() -> Form& { return owned(montageWindow(6)); }, Kind::Normal,
-         false},
-        {"originating-image window", [&]() -> Form& { return owned(mainUsedWindow()); },
-         Kind::Normal, false},
-        {"extra originating-image window", [&]() -> Form& { return owned(usedWindow(0)); },
-         Kind::Normal, false},
-        {"preferences", [&]() -> Form& { return owned(formPreferences()); }, Kind::Normal, false},
-        {"preview window", [&]() -> Form& { return owned(previewWindow()); }, Kind::Utility, false},
-        {"status strip",
-         [&]() -> Form& {
-             dockStatusStrip();
-             return statusStrip();
-         },
-         Kind::Utility, true},
-    };
-    for (const RequestCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Form& f = c.show();
-        ASSERT_TRUE(f.isVisible());
-        // Of normal or tool type, never a dialog: window managers pull dialogs wholly onto the
-        // screen. The owner is the main window; the position is the program's own.
+        // Owned by the main window, out of the taskbar, at the program's place.
         EXPECT_EQ(f.windowRequest(),
                   (WindowRequest{c.kind, c.frameless, main.windowHandle(), true, true}));
     }
+}
 
-    // The about box and the printer chooser set their own Qt window flags; they are modal.
-    const RequestCase modals[] = {
-        {"about box", [&]() -> Form& { return shownModal(aboutBox()); }, Kind::Normal, false},
-        {"printer chooser", [&]() -> Form& { return shownModal(printerChooser()); }, Kind::Normal,
-         false},
-    };
-    for (const RequestCase& c : modals) {
-        SCOPED_TRACE(c.name);
-        modal = WindowRequest{};
-        c.show();
-        EXPECT_EQ(modal, (WindowRequest{c.kind, c.frameless, main.windowHandle(), true, true}));
+TEST_F(DesktopWindows, ModalWindowsAskToBeOrdinaryOwnedWindowsToo)
+{
+    // The about box and the printer chooser set Qt window flags of their own.
+    FormMontage& main = formMontage();
+    main.showModeless();
+    for (Form* f : {static_cast<Form*>(&aboutBox()), static_cast<Form*>(&printerChooser())}) {
+        SCOPED_TRACE(f->designName().toStdString());
+        // Looked at while it is up.
+        WindowRequest shown;
+        onNextModal([&shown](Form& modal) { shown = modal.windowRequest(); });
+        f->showModal(&main);
+        EXPECT_EQ(shown, (WindowRequest{Kind::Normal, false, main.windowHandle(), true, true}));
     }
 }
 
