@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QSet>
 #include <QWindow>
 #include <cmath>
 
@@ -95,9 +96,12 @@ QMargins Form::frameMarginsPixels() const
 
 void Form::learnFrameBeforeMap()
 {
+    // Asked once a kind: a window manager that does not answer is not waited for again.
+    static QSet<int> asked;
     if (m_border == BorderStyle::None || !platformDrawsFrames() ||
-        learnedFrames().contains(frameKind()))
+        learnedFrames().contains(frameKind()) || asked.contains(frameKind()))
         return;
+    asked.insert(frameKind());
     // Sized with the estimate, the window would be sized again once framed; a window manager
     // may take that for the window growing itself and move it, and some move a window
     // reaching past the screen's edge whenever it asks for a new size.
