@@ -3,13 +3,29 @@
 #include <QFile>
 #include <sys/stat.h>
 
-bool fileExists(const QString& name)
+namespace {
+
+bool statOf(const QString& name, struct stat* st)
 {
     if (name.isEmpty() || name.contains(QChar(0)))
         return false;
-    const QByteArray encoded = QFile::encodeName(name);
+    return ::stat(QFile::encodeName(name).constData(), st) == 0;
+}
+
+} // namespace
+
+bool fileExists(const QString& name)
+{
     struct stat st
     {
     };
-    return ::stat(encoded.constData(), &st) == 0;
+    return statOf(name, &st);
+}
+
+bool regularFileExists(const QString& name)
+{
+    struct stat st
+    {
+    };
+    return statOf(name, &st) && S_ISREG(st.st_mode);
 }

@@ -76,6 +76,8 @@ public:
     PixelStore& previewPixels() { return m_previewPixels; }
 
     std::size_t storeByteLimit() const { return m_storeByteLimit; }
+    // A lower bound makes a sizing beyond it fail as memory that cannot be had; for tests.
+    void setStoreByteLimit(std::size_t bytes) { m_storeByteLimit = bytes; }
 
     // Physical memory of the machine: a store beyond it could only thrash.
     static std::size_t machineMemoryBytes();

@@ -1,12 +1,15 @@
 #include "output/bmpwriter.h"
 
+#include "platform/runtime/vberror.h"
 #include "platform/system/atomicfile.h"
 
 #include <QIODevice>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -42,6 +45,9 @@ struct BmpLayout
         bgr = picture.format() == QImage::Format_BGR888
                   ? picture
                   : picture.convertToFormat(QImage::Format_BGR888);
+        // Qt hands back a null picture when the converted copy found no memory.
+        if (bgr.isNull())
+            throw VbError(kErrOutOfMemory);
         width = static_cast<std::uint64_t>(bgr.width());
         height = static_cast<std::uint64_t>(bgr.height());
         stride = (width * 3 + 3) / 4 * 4;
@@ -95,35 +101,58 @@ QByteArray encodeBmp24(const QImage& picture)
     return out;
 }
 
+namespace {
+
+// The headers, then a megabyte of rows at a time: no copy of the whole file in memory.
+bool streamBmp24(const QImage& picture, const std::function<bool(const char*, qint64)>& write)
+{
+    try {
+        BmpLayout layout;
+        if (!layout.plan(picture))
+            return false;
+        char headers[kFileHeader + kInfoHeader];
+        layout.writeHeaders(headers);
+        if (!write(headers, sizeof headers))
+            return false;
+        const std::uint64_t rowsPerChunk = std::max<std::uint64_t>(1, (1u << 20) / layout.stride);
+        QByteArray chunk(static_cast<qsizetype>(rowsPerChunk * layout.stride), Qt::Uninitialized);
+        for (std::uint64_t y = 0; y < layout.height; y += rowsPerChunk) {
+            const std::uint64_t count = std::min(rowsPerChunk, layout.height - y);
+            layout.writeRows(chunk.data(), y, count);
+            if (!write(chunk.constData(), static_cast<qint64>(count * layout.stride)))
+                return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        throw VbError(kErrOutOfMemory);
+    }
+}
+
+} // namespace
+
 bool writeBmp24(const QImage& picture, QIODevice& device)
 {
-    BmpLayout layout;
-    if (!layout.plan(picture))
-        return false;
-    char headers[kFileHeader + kInfoHeader];
-    layout.writeHeaders(headers);
-    if (device.write(headers, sizeof headers) != static_cast<qint64>(sizeof headers))
-        return false;
-    // A megabyte of rows at a time: no copy of the whole file in memory.
-    const std::uint64_t rowsPerChunk = std::max<std::uint64_t>(1, (1u << 20) / layout.stride);
-    QByteArray chunk(static_cast<qsizetype>(rowsPerChunk * layout.stride), Qt::Uninitialized);
-    for (std::uint64_t y = 0; y < layout.height; y += rowsPerChunk) {
-        const std::uint64_t count = std::min(rowsPerChunk, layout.height - y);
-        layout.writeRows(chunk.data(), y, count);
-        const auto bytes = static_cast<qint64>(count * layout.stride);
-        if (device.write(chunk.constData(), bytes) != bytes)
-            return false;
-    }
-    return true;
+    return streamBmp24(
+        picture, [&](const char* data, qint64 size) { return device.write(data, size) == size; });
+}
+
+bool writeBmp24(const QImage& picture, AtomicFile& file)
+{
+    return streamBmp24(picture,
+                       [&](const char* data, qint64 size) { return file.write(data, size); });
 }
 
 bool saveBmpFile(const QImage& picture, const QString& path, QString* error)
 {
-    const QByteArray data = encodeBmp24(picture);
-    if (data.isEmpty()) {
+    BmpLayout layout;
+    if (!layout.plan(picture)) {
         if (error)
             *error = QStringLiteral("no picture to save, or too large for a bitmap file");
         return false;
     }
-    return writeFileAtomically(path, data, error);
+    AtomicFile file(path);
+    const bool ok = file.open() && writeBmp24(layout.bgr, file) && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
 }

@@ -48,10 +48,18 @@ QString openPictureInEditor(const QImage& picture)
     if (path.isEmpty())
         return QString();
     editorFiles().append(path);
-    if (!writeTemporaryBitmap(picture, path)) {
+    const auto drop = [&path] {
         QFile::remove(path);
         editorFiles().removeAll(path);
-        return QString();
+    };
+    try {
+        if (!writeTemporaryBitmap(picture, path)) {
+            drop();
+            return QString();
+        }
+    } catch (...) {
+        drop(); // out of memory for the rows: no half-written bitmap stays
+        throw;
     }
     doEvents();
     DesktopOpen opening(path);

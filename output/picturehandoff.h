@@ -10,7 +10,8 @@
 
 // Writes the picture as a 24-bit bitmap into a temporary file that was just created for it
 // (createTemporaryBitmap): straight into place, since no reader or older content can be
-// harmed, and without waiting for the disk. False on any failure.
+// harmed, and without waiting for the disk. False on any failure; VbError 7 when the memory
+// for its rows cannot be had.
 bool writeTemporaryBitmap(const QImage& picture, const QString& path);
 
 // Empties the clipboard and puts the picture on it as a bitmap.

@@ -7,6 +7,7 @@
 #include "output/picturewindows.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/picturebox.h"
+#include "platform/runtime/vberror.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
 
@@ -14,10 +15,20 @@
 
 namespace {
 
+// A box with a size but no image is one whose image found no memory: said as that, not
+// as a picture that is missing.
+template <typename Box> auto& boxImage(Box* box)
+{
+    auto& image = box->image();
+    if (image.isNull() && box->width() > 0 && box->height() > 0)
+        throw VbError(kErrOutOfMemory);
+    return image;
+}
+
 // Captures only read: the const image keeps a box's view of its picture shared.
 const QImage& shownImage(const PictureBox* box)
 {
-    return box->image();
+    return boxImage(box);
 }
 
 } // namespace
@@ -65,13 +76,13 @@ void loadPreviewPixelsFromWindow()
 void drawPreviewPixelsToWindow()
 {
     PictureBox* box = previewWindow().PicturePreview;
-    pixelModule().DrawPreviewPixels(box->image());
+    pixelModule().DrawPreviewPixels(boxImage(box));
     box->refresh();
 }
 
 void drawMontagePixelsToWindow()
 {
     PictureBox* box = mainMontageWindow().PictureFile;
-    pixelModule().DrawMontagePixels(box->image());
+    pixelModule().DrawMontagePixels(boxImage(box));
     box->refresh();
 }

@@ -16,6 +16,7 @@
 #include "platform/system/taskbar.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
+#include "shell/memorymessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,19 +130,22 @@ void saveJpegFile(const QImage& picture, const QString& target, Stage& stage)
     stage = 8500;
     TemporaryFile bitmap;
     bool bitmapWritten = false;
+    bool outOfMemory = false;
     try {
         bitmap.path = createTemporaryBitmap();
         // The converter splits its argument at the first comma.
         bitmapWritten = !bitmap.path.isEmpty() && !bitmap.path.contains(u',') &&
                         writeTemporaryBitmap(picture, bitmap.path);
-    } catch (const std::exception&) {
-        bitmapWritten = false; // this stage passes failures over; the check below reports it
+    } catch (const std::exception& e) {
+        // This stage passes failures over; the check below reports them.
+        bitmapWritten = false;
+        outOfMemory = isOutOfMemory(e);
     }
     doEvents();
 
     stage = 8600;
     if (!bitmapWritten)
-        throw VbError(kErrPathFileAccess);
+        throw VbError(outOfMemory ? kErrOutOfMemory : kErrPathFileAccess);
     const QString converter = jpegConverterPath(mainModule().appFolder);
     setPointer(Pointer::Hourglass);
     struct PointerBack
@@ -293,6 +297,10 @@ void SaveAsSub(Form& window, const QString& suffix)
     } catch (const ProgramEnding&) {
         throw;
     } catch (const std::exception& e) {
+        if (isOutOfMemory(e)) {
+            showMemoryMessage(saveMemoryMessage());
+            return;
+        }
         const VbError error = asVbError(e);
         showGenericError(error.number(), error.description(), stage.value(), stage.procName());
     }

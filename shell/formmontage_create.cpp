@@ -20,6 +20,7 @@
 #include "platform/system/seriesdecoder.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
+#include "shell/memorymessages.h"
 #include "shell/modulepoint_windows.h"
 #include "shell/recentfiles.h"
 #include "shell/seriessteps.h"
@@ -83,8 +84,12 @@ MontageRunEnd CreateRun::execute()
 
 void CreateRun::reportGeneric(const std::exception& e)
 {
-    const VbError error = asVbError(e);
     m_end = MontageRunEnd::Failed;
+    if (isOutOfMemory(e)) {
+        showMemoryMessage(montageMemoryMessage(m_mm.imageCount));
+        return;
+    }
+    const VbError error = asVbError(e);
     showGenericError(error.number(), error.description(), m_stage, m_stage.procName());
 }
 
@@ -171,10 +176,11 @@ CreateRun::Flow CreateRun::reloadSeries()
         endWithMessage(m.text, vbCritical, m.title);
         return Flow::Ended;
     }
-    if (!fileExists(completed)) {
+    // A folder, a pipe or a device under that name is no picture that can be found.
+    if (!regularFileExists(completed)) {
         const MessageText m = missingFileMessage();
         endWithMessage(m.text, vbExclamation, m.title);
-        SeriesSteps::blankRecentEntries(m_main, completed);
+        SeriesSteps::blankRecentEntries(completed);
         return Flow::Ended;
     }
 
@@ -183,14 +189,16 @@ CreateRun::Flow CreateRun::reloadSeries()
 
     // Decodes the series on all cores while the loop below shows picture after picture.
     SeriesDecoder decoder(SeriesSteps::seriesFileNames(*name, m_mm.seriesBase),
-                          SeriesSteps::shownPictures());
+                          SeriesSteps::shownPictures(), SeriesSteps::heldPictureBytes());
     for (;;) {
         m_stage = 5000;
         ++m_mm.imageCount;
         if (m_mm.imageCount > kMaxSeriesPictures) {
             try {
-                const MessageText m = pictureLimitMessage();
-                msgBox(m.text, vbCritical, m.title);
+                if (SeriesSteps::pictureBeyondTheLimitExists(*name, m_mm.seriesBase)) {
+                    const MessageText m = pictureLimitMessage();
+                    msgBox(m.text, vbCritical, m.title);
+                }
             } catch (const VbError&) {
             }
             m_mm.imageCount = kMaxSeriesPictures;
@@ -206,29 +214,26 @@ CreateRun::Flow CreateRun::reloadSeries()
             doEvents();
         } catch (const ProgramEnding&) {
             throw;
-        } catch (const SeriesOverBudget& over) {
-            // The pictures before it make the series; with none there is no montage.
-            const MessageText m = SeriesSteps::memoryLimitMessage(over.picture());
-            if (k == 1) {
-                endWithMessage(m.text, vbCritical, m.title);
-                return Flow::Wrap;
-            }
-            try {
-                msgBox(m.text, vbCritical, m.title);
-            } catch (const VbError&) {
-            }
-            --m_mm.imageCount;
-            break;
-        } catch (const VbError& e) {
-            if (e.number() == kErrInvalidPicture) {
+        } catch (const std::exception& e) {
+            if (dynamic_cast<const SeriesOverBudget*>(&e) || isOutOfMemory(e)) {
+                // Memory that would run out, or ran out: the pictures before it make the
+                // series; with none there is no montage.
+                const MessageText m = seriesMemoryMessage(k);
+                if (k == 1) {
+                    endWithMessage(m.text, vbCritical, m.title);
+                    return Flow::Wrap;
+                }
+                try {
+                    showMemoryMessage(m);
+                } catch (const VbError&) {
+                }
+            } else if (const auto* vb = dynamic_cast<const VbError*>(&e);
+                       vb && vb->number() == kErrInvalidPicture) {
                 // No montage from a series with a picture that cannot be read; the
                 // windows of the new series stay hidden.
                 endWithMessage(kInvalidPictureText, vbCritical, kInvalidPictureTitle);
                 return Flow::Wrap;
             }
-            --m_mm.imageCount;
-            break;
-        } catch (const std::exception&) {
             --m_mm.imageCount;
             break;
         }

@@ -13,8 +13,8 @@
 #include "platform/forms/shape.h"
 #include "platform/runtime/stage.h"
 #include "platform/runtime/vberror.h"
-#include "platform/system/loadpicture.h"
 #include "shell/mainmodule.h"
+#include "shell/memorymessages.h"
 #include "shell/modulepoint_windows.h"
 #include "shell/projectfile.h"
 #include "shell/projecttext.h"
@@ -185,10 +185,12 @@ void FormMontage::mnuOpenProject_Click()
         }
         addRecentFile(projectRecentEntry(path));
 
-        // The whole file is read and understood before anything changes, so a file that is
-        // no project leaves the program as it was.
+        // The whole file is read and understood, and its bitmap read and decoded, before
+        // anything changes: a file that is no project, or one whose montage is missing or
+        // broken, leaves the program as it was.
         stage = 7500;
         const ProjectContent project = parseProject(readProjectFile(path));
+        const QImage montage = readCompanionBitmap(path);
 
         textFileName->setText(project.firstFileName);
         for (int k = 0; k < 7; ++k)
@@ -210,11 +212,15 @@ void FormMontage::mnuOpenProject_Click()
 
         mm.propertiesString = project.propertiesText;
         mainUsedWindow().setLabelText(project.dominantMap);
-        mainMontagePictureBox().setPicture(loadPicture(companionName(path)));
+        mainMontagePictureBox().setPicture(montage);
         placeUsedWindow(*this);
     } catch (const ProgramEnding&) {
         throw;
     } catch (const std::exception& e) {
+        if (stage != 7300 && isOutOfMemory(e)) {
+            showMemoryMessage(seriesMemoryMessage(1));
+            return;
+        }
         const VbError error = asVbError(e);
         if (stage == 7300)
             return; // Cancel

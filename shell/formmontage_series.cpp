@@ -18,6 +18,7 @@
 #include "platform/runtime/vberror.h"
 #include "platform/system/seriesdecoder.h"
 #include "shell/mainmodule.h"
+#include "shell/memorymessages.h"
 #include "shell/seriessteps.h"
 #include "shell/windowmenus.h"
 
@@ -73,11 +74,12 @@ void FormMontage::mnuLoad_Click()
             showMessage(namingMessageOfLoad(), vbCritical);
             return;
         }
-        if (!fileExists(completed)) {
+        // A folder, a pipe or a device under that name is no picture that can be found.
+        if (!regularFileExists(completed)) {
             if (mm.silentLoad)
                 return;
             showMessage(missingFileMessage(), vbExclamation);
-            SeriesSteps::blankRecentEntries(*this, completed);
+            SeriesSteps::blankRecentEntries(completed);
             return;
         }
 
@@ -86,13 +88,14 @@ void FormMontage::mnuLoad_Click()
 
         // Decodes the series on all cores while the loop below shows picture after picture.
         SeriesDecoder decoder(SeriesSteps::seriesFileNames(*name, mm.seriesBase),
-                              SeriesSteps::shownPictures());
+                              SeriesSteps::shownPictures(), SeriesSteps::heldPictureBytes());
         for (int k = 1;; ++k) {
             stage = 500;
             mm.imageCount = static_cast<std::int16_t>(k);
             if (k > kMaxSeriesPictures) {
                 try {
-                    showMessage(pictureLimitMessage(), vbCritical);
+                    if (SeriesSteps::pictureBeyondTheLimitExists(*name, mm.seriesBase))
+                        showMessage(pictureLimitMessage(), vbCritical);
                 } catch (const VbError&) {
                     // A failure here goes on with the naming of the next picture, which
                     // the limit stops anyway.
@@ -113,16 +116,16 @@ void FormMontage::mnuLoad_Click()
                 }
             } catch (const ProgramEnding&) {
                 throw;
-            } catch (const SeriesOverBudget& over) {
-                // The pictures before it stay loaded and make the series.
-                try {
-                    showMessage(SeriesSteps::memoryLimitMessage(over.picture()), vbCritical);
-                } catch (const VbError&) {
-                }
-                mm.imageCount = static_cast<std::int16_t>(k - 1);
-                break;
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
                 // The first number that cannot be loaded ends the series, a gap included.
+                // Memory that would run out, or ran out, is said; the pictures before it
+                // stay loaded and make the series.
+                if (dynamic_cast<const SeriesOverBudget*>(&e) || isOutOfMemory(e)) {
+                    try {
+                        showMemoryMessage(seriesMemoryMessage(k));
+                    } catch (const VbError&) {
+                    }
+                }
                 mm.imageCount = static_cast<std::int16_t>(k - 1);
                 break;
             }
@@ -139,7 +142,10 @@ void FormMontage::mnuLoad_Click()
     } catch (const ProgramEnding&) {
         throw;
     } catch (const std::exception& e) {
-        showGenericError(asVbError(e).number(), asVbError(e).description(), stage,
-                         stage.procName());
+        if (isOutOfMemory(e))
+            showMemoryMessage(montageMemoryMessage(mm.imageCount));
+        else
+            showGenericError(asVbError(e).number(), asVbError(e).description(), stage,
+                             stage.procName());
     }
 }

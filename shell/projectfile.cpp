@@ -2,6 +2,7 @@
 
 #include "platform/runtime/vberror.h"
 #include "platform/runtime/vbnumber.h"
+#include "platform/system/loadpicture.h"
 #include "platform/system/profilefile.h"
 #include "shell/projecttext.h"
 #include "shell/settingskeys.h"
@@ -193,6 +194,15 @@ QByteArray readProjectFile(const QString& path)
     if (content.size() > kMaxProjectFileBytes)
         throw invalidFormat();
     return content;
+}
+
+QImage readCompanionBitmap(const QString& projectPath)
+{
+    const PictureFile file(companionName(projectPath));
+    // The writer saves a bitmap: a picture of another kind under that name is not its own.
+    if (file.kind() != PictureFile::Kind::Bmp)
+        throw VbError(kErrInvalidPicture);
+    return file.decode();
 }
 
 QString companionName(const QString& projectPath)

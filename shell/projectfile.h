@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <array>
 
@@ -50,6 +51,11 @@ ProjectContent parseProject(const QByteArray& content);
 // (a folder, a device, a pipe), 321 when it is larger than any project, 70 or 75 when it
 // cannot be read.
 QByteArray readProjectFile(const QString& path);
+
+// The companion bitmap of a project, read and decoded whole before anything is restored:
+// VbError 53 when it is missing, 75 when it is no regular file, 481 when it is no bitmap or
+// is cut short or broken, 7 when its picture finds no memory.
+QImage readCompanionBitmap(const QString& projectPath);
 
 // The companion bitmap's name: the project's name with its last three characters replaced
 // by "qvd" (scene.mon gives scene.qvd).

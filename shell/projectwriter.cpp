@@ -9,6 +9,7 @@
 #include "platform/system/atomicfile.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
+#include "shell/memorymessages.h"
 #include "shell/projectfile.h"
 #include "shell/projecttext.h"
 #include "shell/recentfiles.h"
@@ -64,20 +65,27 @@ void refuseBadName(const QString& path)
         throw VbError(kErrBadFileName, QStringLiteral("Bad file name or number"));
 }
 
-// The bitmap goes into place first and the project file after it, each through a file of
-// its own renamed into place: a failure on the way leaves the previous project whole.
+// Both files are written whole and synced under names of their own before either is
+// renamed; then the bitmap and the project go into place one right after the other. A
+// failure before the renames leaves the previous project and its bitmap as they were.
 void writeProjectFiles(const QString& path, const QString& text, const QImage& picture)
 {
+    const QString companion = companionName(path);
+    mainModule().saveFileName = companion;
     AtomicFile project(path);
     if (!project.open() || !project.write(projectFileBytes(text)))
         throw writeFailure(project.errorString());
-    const QString companion = companionName(path);
-    mainModule().saveFileName = companion;
-    QString error;
-    if (!saveBmpFile(picture, companion, &error))
-        throw writeFailure(error);
-    if (!project.commit())
-        throw writeFailure(project.errorString());
+    AtomicFile bitmap(companion);
+    if (!bitmap.open())
+        throw writeFailure(bitmap.errorString());
+    if (!writeBmp24(picture, bitmap))
+        throw writeFailure(
+            bitmap.errorString().isEmpty()
+                ? QStringLiteral("no picture to save, or too large for a bitmap file")
+                : bitmap.errorString());
+    if (!commitTogether(bitmap, project))
+        throw writeFailure(bitmap.errorString().isEmpty() ? project.errorString()
+                                                          : bitmap.errorString());
 }
 
 } // namespace
@@ -127,6 +135,10 @@ void saveProjectAs(QWidget* parent, const ProjectSaveRequest& request)
     } catch (const ProgramEnding&) {
         throw;
     } catch (const std::exception& e) {
+        if (isOutOfMemory(e)) {
+            showMemoryMessage(saveMemoryMessage());
+            return;
+        }
         const VbError error = asVbError(e);
         if (stage == 8300)
             return; // Cancel in the dialog: nothing to report

@@ -30,9 +30,11 @@ struct ProjectSaveRequest
 
 // Runs the save with its stages: 8000 (dialog setup: the generic message), 8300 (the
 // dialog and the recent entry: Cancel ends silently), 8500 (the files: the writing message).
-// The project file and the bitmap are each written atomically, the bitmap first, so a
-// failure leaves the previous project whole. A name holding a line break, or one whose
-// companion would be the project itself, is refused with the writing message.
+// Both files are written whole and synced before either replaces its old one (the bitmap
+// first, the project right after it), so a failure while writing leaves the previous
+// project and its bitmap whole. Memory that runs out is said as such. A name holding a
+// line break, or one whose companion would be the project itself, is refused with the
+// writing message.
 void saveProjectAs(QWidget* parent, const ProjectSaveRequest& request);
 
 // The filter of the project dialogs.

@@ -1,5 +1,7 @@
 #include "shell/seriessteps.h"
 
+#include "engine/fileexists.h"
+#include "engine/modulepoint.h"
 #include "engine/seriesname.h"
 #include "output/formpicture.h"
 #include "output/offsetmarkers.h"
@@ -8,10 +10,11 @@
 #include "platform/forms/picturebox.h"
 #include "platform/forms/shape.h"
 #include "platform/runtime/vberror.h"
-#include "platform/runtime/vbnumber.h"
+#include "platform/system/picturebuffer.h"
 #include "platform/system/seriesdecoder.h"
 #include "shell/formmontage.h"
 #include "shell/mainmodule.h"
+#include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/settingskeys.h"
 
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <array>
 #include <exception>
+#include <set>
 
 namespace SeriesSteps {
 
@@ -108,6 +112,15 @@ QStringList seriesFileNames(const SeriesName& name, int seriesBase)
     return names;
 }
 
+bool pictureBeyondTheLimitExists(const SeriesName& name, int seriesBase)
+{
+    try {
+        return regularFileExists(pictureFileName(name, seriesBase, kMaxSeriesPictures + 1));
+    } catch (const VbError&) {
+        return false; // its number would not fit 16 bits: there is none
+    }
+}
+
 std::vector<SeriesDecoder::Known> shownPictures()
 {
     std::vector<SeriesDecoder::Known> known;
@@ -124,6 +137,30 @@ std::vector<SeriesDecoder::Known> shownPictures()
     return known;
 }
 
+qint64 heldPictureBytes()
+{
+    std::set<const uchar*> seen;
+    qint64 total = 0;
+    const auto count = [&](const PictureBox& box) {
+        for (const QImage* image : box.heldImages())
+            if (!image->isNull() && seen.insert(image->constBits()).second)
+                total += image->sizeInBytes();
+    };
+    for (int k = 1; k < kPictureWindowSlots; ++k)
+        if (pictureWindowLoaded(k))
+            count(*pictureWindow(k).PictureFile);
+    if (mainMontageWindowLoaded())
+        count(*mainMontageWindow().PictureFile);
+    for (int w = 0; w < kMontageWindowSlots; ++w)
+        if (montageWindowLoaded(w))
+            count(*montageWindow(w).PictureFile);
+    const ModulePoint& stores = pixelModule();
+    total +=
+        static_cast<qint64>(stores.sourcePixels().byteCount() + stores.montagePixels().byteCount() +
+                            stores.previewPixels().byteCount() + idlePictureBufferBytes());
+    return total;
+}
+
 void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName)
 {
     // The decoder raises before the window is touched: a picture that cannot be read leaves
@@ -137,19 +174,6 @@ void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName)
     shown()[static_cast<std::size_t>(k)] = {fileName, identity,
                                             window.PictureFile->picture().cacheKey()};
     window.setCaption(sourceWindowCaption(k, fileName));
-}
-
-MessageText memoryLimitMessage(int k)
-{
-    const QString title = QStringLiteral("No wuckas mate");
-    if (k <= 1)
-        return {QStringLiteral("There is not enough memory for a montage of a picture this large."),
-                title};
-    return {QStringLiteral("There is not enough memory for a montage of") +
-                signForm(std::int64_t{k}) +
-                QStringLiteral(" pictures of this size, so I will use the first") +
-                signForm(std::int64_t{k - 1}) + QStringLiteral("."),
-            title};
 }
 
 void restoreSourceWindow(FormMontage& main, int k)
@@ -178,16 +202,17 @@ void placeSourceWindow(FormMontage& main, int k, float w, float h)
     setIgnoreItemVisible(main, k, true);
 }
 
-void blankRecentEntries(FormMontage& main, const QString& completed)
+void blankRecentEntries(const QString& completed)
 {
-    std::array<QString, SettingsKeys::kRecentFileCount> captions;
-    for (int j = 0; j < SettingsKeys::kRecentFileCount; ++j)
-        captions[static_cast<std::size_t>(j)] = main.recentFileCaption(j);
-    const SettingsFile settings;
-    for (int j : recentEntriesToBlank(captions, completed)) {
-        main.setRecentFileCaption(j, QString());
-        settings.write(SettingsKeys::recentFileKey(j), QString());
-    }
+    changeRecentList([&completed](const RecentList& list, std::vector<int>* changed) {
+        RecentList out = list;
+        for (int j : recentEntriesToBlank(list, completed)) {
+            out[static_cast<std::size_t>(j)].clear();
+            if (changed)
+                changed->push_back(j);
+        }
+        return out;
+    });
 }
 
 void restoreTargetColour()

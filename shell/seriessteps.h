@@ -34,17 +34,23 @@ void closeResultWindows();
 // series decoder works through ahead of the loop that takes the pictures.
 QStringList seriesFileNames(const SeriesName& name, int seriesBase);
 
+// Whether the series goes on past its 30th picture: the limit message is for a series that
+// has a 31st file, not for one of exactly 30.
+bool pictureBeyondTheLimitExists(const SeriesName& name, int seriesBase);
+
 // What source windows 1 to 30 show, for the decoder to give back undecoded while its file
 // is unchanged: the pictures that loadSourcePicture put there and that are still there.
 std::vector<SeriesDecoder::Known> shownPictures();
+
+// The bytes the program's own pictures hold now: the pictures of the source and montage
+// windows (each buffer once, however many boxes share it), the pixel stores and the picture
+// buffers kept for reuse. A new series takes them over as it loads.
+qint64 heldPictureBytes();
 
 // Puts picture k of the series, taken from the decoder, into its source window and captions
 // the window "Image k -- path". Raises what the picture loader raises (53, 70, 75, 481, 7) and
 // SeriesOverBudget; a picture that cannot be had leaves the window as it was.
 void loadSourcePicture(SeriesDecoder& decoder, int k, const QString& fileName);
-
-// The message for a series whose picture k would take its montage past the memory budget.
-MessageText memoryLimitMessage(int k);
 
 // A source window the user minimised or maximised comes back visible and normal, with its
 // ignore item; any other is set to normal without being shown.
@@ -55,9 +61,9 @@ void restoreSourceWindow(FormMontage& main, int k);
 // main window with its ignore item.
 void placeSourceWindow(FormMontage& main, int k, float w, float h);
 
-// Blanks the recent-file entries whose caption is the completed first name, in the menu and
-// in the settings file.
-void blankRecentEntries(FormMontage& main, const QString& completed);
+// Blanks the recent-file entries that are the completed first name, in the list as stored
+// (changeRecentList) and in the menu.
+void blankRecentEntries(const QString& completed);
 
 // The colour stored under "Target color" (missing: 0) onto every target marker.
 void restoreTargetColour();

@@ -15,6 +15,7 @@
 #include "shell/frmabout.h"
 #include "shell/mainmodule.h"
 #include "shell/platformchoice.h"
+#include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/settingskeys.h"
 #include "shell/startupseams.h"
@@ -113,12 +114,10 @@ void fillIncrementBox(FormMontage& fm, const MainModule& mm, const SettingsFile&
 
 void restoreRecentFiles(FormMontage& fm, const SettingsFile& settings)
 {
-    for (int k = 0; k < SettingsKeys::kRecentFileCount; ++k) {
-        QString entry = settings.read(SettingsKeys::recentFileKey(k)).trimmed();
-        if (entry == QLatin1String("0"))
-            entry.clear();
-        fm.setRecentFileCaption(k, entry);
-    }
+    const RecentList list =
+        recentListFrom([&settings](const QString& key) { return settings.read(key); });
+    for (int k = 0; k < SettingsKeys::kRecentFileCount; ++k)
+        fm.setRecentFileCaption(k, list[static_cast<std::size_t>(k)]);
 }
 
 } // namespace
@@ -139,8 +138,10 @@ StartupOutcome Main(const QStringList& args, const QString& programFolder)
     if (!readCommandLine(mm, args))
         return StartupOutcome::Ended;
 
-    // Editor bitmaps of a run that ended without cleaning up (a crash, a power cut).
+    // Editor bitmaps of a run that ended without cleaning up (a crash, a power cut), and
+    // what a write of the settings file left when the program was killed during it.
     removeLeftoverTemporaryBitmaps();
+    settings.removeLeftovers();
 
     showSplashWindow();
 

@@ -4,11 +4,14 @@
 // "-"; nothing in it is taken as an option.
 //
 // The JPEG goes to a new file beside the target that is renamed into place, so a failure
-// leaves an existing file whole. Exit codes: 0 written, 1 wrong argument, 2 bitmap not read,
-// 3 not encoded, 4 not written.
+// leaves an existing file whole; a target that is a symbolic link is written through, the
+// link staying as it was. Only a regular file is read as the bitmap: a pipe would hold the
+// converter for ever. Exit codes: 0 written, 1 wrong argument, 2 bitmap not read, 3 not
+// encoded, 4 not written.
 #include <turbojpeg.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,11 +69,9 @@ std::uint32_t le(const unsigned char* p, int bytes)
 class MappedBitmap
 {
 public:
-    explicit MappedBitmap(const std::string& path)
+    // fd: the bitmap, open and known to be a regular file.
+    explicit MappedBitmap(int fd)
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
         struct stat st
         {
         };
@@ -82,7 +83,6 @@ public:
                 m_size = static_cast<std::size_t>(st.st_size);
             }
         }
-        ::close(fd);
         if (m_base)
             parse();
     }
@@ -135,6 +135,46 @@ private:
     bool m_bottomUp = true;
 };
 
+// The bitmap opened for reading when it is a regular file (or a link to one); -1 otherwise.
+// Opened without waiting, so a pipe with no writer is refused instead of waited on.
+int openRegular(const std::string& path, std::string* why)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *why = "not a regular file";
+        return -1;
+    }
+    return fd;
+}
+
+// The file a path leads to through its symbolic links, so the JPEG replaces that file and
+// the link stays; a link to a file not there yet makes that file.
+std::string followLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st
+        {
+        };
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link)
+            return path;
+        const std::string target(link, static_cast<std::size_t>(n));
+        path = target[0] == '/' ? target : folderOf(path) + "/" + target;
+    }
+    return path; // a loop: the rename below replaces the link rather than follow it for ever
+}
+
 bool writeAll(int fd, const unsigned char* data, unsigned long size)
 {
     while (size > 0) {
@@ -151,8 +191,9 @@ bool writeAll(int fd, const unsigned char* data, unsigned long size)
 }
 
 // Writes the bytes to a fresh file beside the target and renames it over the target.
-int writeBeside(const std::string& target, const unsigned char* data, unsigned long size)
+int writeBeside(const std::string& named, const unsigned char* data, unsigned long size)
 {
+    const std::string target = followLinks(named);
     std::string temp = folderOf(target) + "/.Brqjpeg-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
@@ -191,8 +232,15 @@ int main(int argc, char** argv)
     unsigned char* jpeg = nullptr;
     unsigned long jpegSize = 0;
     int encoded = -1;
+    std::string refused;
+    const int bitmapFd = openRegular(bitmap, &refused);
+    if (bitmapFd < 0) {
+        tjDestroy(encoder);
+        return fail(2, bitmap + ": " + refused);
+    }
     {
-        const MappedBitmap mapped(bitmap);
+        const MappedBitmap mapped(bitmapFd);
+        ::close(bitmapFd);
         if (mapped.usable()) {
             encoded = tjCompress2(encoder, mapped.pixels(), mapped.width(), mapped.pitch(),
                                   mapped.height(), TJPF_BGR, &jpeg, &jpegSize, TJSAMP_420, kQuality,

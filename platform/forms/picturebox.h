@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
 class Shape;
@@ -42,6 +43,10 @@ public:
     void clearPicture();
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage& picture() const { return m_picture; }
+
+    // The two images the box holds now (the persistent image as it stands, which may share
+    // the picture's pixels, and the picture), for a count of the memory they take.
+    std::array<const QImage*, 2> heldImages() const { return {&m_image, &m_picture}; }
 
     // The persistent image; its size is the box's size in pixels.
     QImage& image();

@@ -222,6 +222,61 @@ QSize checkGif(const Bytes& b)
     return QSize(width, height);
 }
 
+// The least entropy-coded data a whole Huffman-coded JPEG of its size can have. Every 8 x 8
+// block of at least one component needs its DC code, one bit or more, in any mode: the
+// component with the fewest blocks sets the floor. A header that claims a large picture
+// with less data after it is cut short, and is refused before its pixels are allocated.
+// Arithmetic coding can code a plain picture in next to nothing: it has no floor (0).
+qint64 jpegDataFloor(const Bytes& b)
+{
+    const auto u16be = [&](std::size_t at) { return b.u8(at) << 8 | b.u8(at + 1); };
+    std::size_t at = 2;
+    for (;;) {
+        if (b.u8(at) != 0xFF)
+            return 0; // the decoder judges what is no marker
+        const std::uint32_t marker = b.u8(at + 1);
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)
+            return 0; // no frame before the end or the scan: the decoder refuses it
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!frame) {
+            at += 2 + u16be(at + 2);
+            continue;
+        }
+        if (marker >= 0xC9)
+            return 0;
+        const qint64 height = u16be(at + 5);
+        const qint64 width = u16be(at + 7);
+        const std::uint32_t count = b.u8(at + 9);
+        qint64 hMax = 1;
+        qint64 vMax = 1;
+        for (std::uint32_t c = 0; c < count; ++c) {
+            const std::uint32_t factors = b.u8(at + 11 + 3 * c);
+            hMax = std::max<qint64>(hMax, factors >> 4);
+            vMax = std::max<qint64>(vMax, factors & 0x0F);
+        }
+        qint64 fewest = -1;
+        for (std::uint32_t c = 0; c < count; ++c) {
+            const std::uint32_t factors = b.u8(at + 11 + 3 * c);
+            const qint64 h = std::max<qint64>(1, factors >> 4);
+            const qint64 v = std::max<qint64>(1, factors & 0x0F);
+            const qint64 w = (width * h + hMax - 1) / hMax;
+            const qint64 r = (height * v + vMax - 1) / vMax;
+            const qint64 blocks = ((w + 7) / 8) * ((r + 7) / 8);
+            fewest = fewest < 0 ? blocks : std::min(fewest, blocks);
+        }
+        return fewest < 0 ? 0 : fewest / 8;
+    }
+}
+
 struct TjHandle
 {
     tjhandle h = tjInitDecompress();
@@ -346,6 +401,8 @@ PictureFile::PictureFile(const QString& path) : m_data(std::make_unique<Data>())
         if (tjDecompressHeader3(decompressor(), m_data->bytes, static_cast<unsigned long>(length),
                                 &width, &height, &subsampling, &colourspace) != 0 ||
             width <= 0 || height <= 0)
+            invalidPicture();
+        if (static_cast<qint64>(length) < jpegDataFloor(b))
             invalidPicture();
         m_data->jpegThroughQt = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
         m_size = QSize(width, height);

@@ -53,6 +53,10 @@ public:
     PictureFile(PictureFile&&) noexcept;
     PictureFile& operator=(PictureFile&&) noexcept;
 
+    enum class Kind { Bmp, Jpeg, Gif };
+
+    // What the file's content is (its name plays no part).
+    Kind kind() const { return m_kind; }
     QSize size() const { return m_size; }
     // The identity of the file as it was read.
     const FileIdentity& identity() const { return m_identity; }
@@ -62,8 +66,6 @@ public:
     // Decodes the picture; throws 481 for data that turns out broken, 7 when out of memory.
     // May run on any thread.
     QImage decode() const;
-
-    enum class Kind { Bmp, Jpeg, Gif };
 
 private:
     struct Data;

@@ -3,6 +3,7 @@
 #include "platform/runtime/vberror.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
@@ -13,6 +14,9 @@ namespace {
 // Smaller pictures come from the ordinary heap, which reuses its memory anyway.
 constexpr std::size_t kMapFrom = std::size_t{4} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Read by the decoding threads.
+std::atomic<std::size_t> g_allocationLimit{0};
 
 struct Mapping
 {
@@ -96,6 +100,8 @@ QImage newPictureImage(QSize size, QImage::Format format)
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * depth + 31) / 32 * 4;
     const std::size_t bytes = static_cast<std::size_t>(rowBytes) * size.height();
+    if (const std::size_t limit = g_allocationLimit; limit > 0 && bytes > limit)
+        throw VbError(kErrOutOfMemory);
     if (pool().mode == PictureBufferMode::Plain || bytes < kMapFrom) {
         QImage image(size, format);
         if (image.isNull())
@@ -111,6 +117,11 @@ QImage newPictureImage(QSize size, QImage::Format format)
         throw VbError(kErrOutOfMemory);
     }
     return image;
+}
+
+void setPictureAllocationLimitForTests(std::size_t bytes)
+{
+    g_allocationLimit = bytes;
 }
 
 std::size_t idlePictureBufferBytes()

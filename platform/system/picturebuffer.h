@@ -18,6 +18,9 @@ std::size_t idlePictureBufferBytes();
 void setIdlePictureBufferLimit(std::size_t bytes);
 // Gives the kept buffers back to the system.
 void releaseIdlePictureBuffers();
+// Test seam: every new image of more than `bytes` fails as an allocation that found no
+// memory (VbError 7); 0 restores.
+void setPictureAllocationLimitForTests(std::size_t bytes);
 // How new images get their memory; for measuring. Plain: Qt's own allocation.
 enum class PictureBufferMode { Plain, HugePages, HugePagesReused };
 void setPictureBufferMode(PictureBufferMode mode);

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/vberror.h"
 #include "platform/system/atomicfile.h"
+#include "platform/system/filelock.h"
 #include "platform/system/regularfile.h"
 
 #include <QStringDecoder>
@@ -294,14 +295,43 @@ std::optional<FileReadError> ProfileFile::problem() const
 
 bool ProfileFile::write(const QString& section, const QString& key, const QString& value) const
 {
-    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
+    return write(section, KeyValues{{key, value}});
+}
+
+bool ProfileFile::write(const QString& section, const KeyValues& values) const
+{
+    return update(section, [&values](const std::optional<QByteArray>&) { return values; });
+}
+
+bool ProfileFile::update(
+    const QString& section,
+    const std::function<KeyValues(const std::optional<QByteArray>& current)>& change) const
+{
+    if (holdsLineBreak(section))
         throw VbError(kErrInvalidCall);
+    const FileLock lock(m_path);
+    if (!lock.held())
+        return false;
     FileReadError error;
-    std::optional<QByteArray> content = readRegularFile(m_path, kFileCap, &error);
+    const std::optional<QByteArray> content = readRegularFile(m_path, kFileCap, &error);
     // A file that exists but cannot be read (or is no file at all) must not be replaced by
-    // one holding only the new key.
+    // one holding only the new keys.
     if (!content && error.kind != FileReadError::Missing)
         return false;
-    return writeFileAtomically(m_path,
-                               writeInto(content.value_or(QByteArray()), section, key, value));
+    const KeyValues values = change(content);
+    if (values.empty())
+        return true;
+    for (const auto& [key, value] : values)
+        if (holdsLineBreak(key) || holdsLineBreak(value))
+            throw VbError(kErrInvalidCall);
+    QByteArray next = content.value_or(QByteArray());
+    for (const auto& [key, value] : values)
+        next = writeInto(next, section, key, value);
+    return writeFileAtomically(m_path, next);
+}
+
+int ProfileFile::removeLeftoverTemporaries() const
+{
+    const FileLock lock(m_path);
+    return lock.held() ? ::removeLeftoverTemporaries(m_path) : 0;
 }

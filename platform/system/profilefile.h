@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // A profile (INI) file read and written by the rules of the Windows profile functions, which
 // the settings file and the project reader rely on:
@@ -16,7 +19,9 @@
 //    "key=" gives the empty text;
 //  - lines starting with ";" are comments; a line without "=" is a key with an empty value;
 //  - a write creates the file, the section or the key as needed, replaces the first match and
-//    keeps every other line; it goes through a temporary file renamed into place.
+//    keeps every other line; it goes through a temporary file renamed into place, and reads
+//    the file and writes it again under an exclusive lock (FileLock), so a key that another
+//    writer, in this program or another copy of it, wrote meanwhile is never lost.
 // Files are UTF-8 (a line that is not valid UTF-8 is read as Latin-1 and written back
 // unchanged); CRLF is written, CR, LF and CRLF are read.
 class ProfileFile
@@ -68,6 +73,21 @@ public:
     // (it would break the file's lines). Returns false when the file could not be written (or is
     // one that reads as missing though it exists); the old file is then left whole.
     bool write(const QString& section, const QString& key, const QString& value) const;
+
+    // Keys and their values, written in one rewrite of the file.
+    using KeyValues = std::vector<std::pair<QString, QString>>;
+    bool write(const QString& section, const KeyValues& values) const;
+    // A change that depends on what the file holds: under the lock, `change` gets the file's
+    // bytes as they are now (nullopt when there is no file) and returns the keys to write, all
+    // in one rewrite. False, with `change` not called, for a file that exists but cannot be
+    // read, or when the lock cannot be had; false too when the write fails.
+    bool
+    update(const QString& section,
+           const std::function<KeyValues(const std::optional<QByteArray>& current)>& change) const;
+
+    // Removes what writes of this file left behind when the program was killed in the middle
+    // of one (see removeLeftoverTemporaries), under the lock so no write is under way.
+    int removeLeftoverTemporaries() const;
 
     // The same rules on a file's bytes, for callers and tests that hold the text themselves.
     static ReadResult readFrom(const QByteArray& content, const QString& section,

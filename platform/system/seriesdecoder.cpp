@@ -1,10 +1,12 @@
 #include "platform/system/seriesdecoder.h"
 
 #include "platform/runtime/vberror.h"
+#include "platform/system/availablememory.h"
 #include "platform/system/loadpicture.h"
 #include "platform/system/picturethreads.h"
 
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -18,10 +20,12 @@ std::atomic<qint64> g_budgetOverride{0};
 
 } // namespace
 
-qint64 seriesMemoryBudget()
+qint64 seriesMemoryBudget(qint64 heldBytes)
 {
     if (const qint64 given = g_budgetOverride; given > 0)
         return given;
+    if (const qint64 available = availableMemory(); available >= 0)
+        return available + std::max<qint64>(0, heldBytes);
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0)
@@ -152,11 +156,11 @@ struct SeriesDecoder::State
     }
 };
 
-SeriesDecoder::SeriesDecoder(QStringList paths, std::vector<Known> known)
+SeriesDecoder::SeriesDecoder(QStringList paths, std::vector<Known> known, qint64 heldBytes)
     : m_state(std::make_shared<State>())
 {
     State& s = *m_state;
-    s.budget = seriesMemoryBudget();
+    s.budget = seriesMemoryBudget(heldBytes);
     s.entries.resize(static_cast<std::size_t>(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i)
         s.entries[static_cast<std::size_t>(i)].path = paths[i];

@@ -32,8 +32,9 @@ public:
     };
 
     // paths[k - 1] is picture k's file; known[k - 1], where there is one, what picture k
-    // showed before.
-    explicit SeriesDecoder(QStringList paths, std::vector<Known> known = {});
+    // showed before. heldBytes: what the program's own pictures hold now, which the new
+    // series may take over (see seriesMemoryBudget).
+    explicit SeriesDecoder(QStringList paths, std::vector<Known> known = {}, qint64 heldBytes = 0);
     // Waits for decodes still running; what they made is dropped.
     ~SeriesDecoder();
     SeriesDecoder(const SeriesDecoder&) = delete;
@@ -67,7 +68,11 @@ private:
 // 2.43 x 10 / 11 = 2.21, rounded up.
 inline constexpr double kRunBytesPerPictureByte = 2.25;
 
-// The memory a series and its montage may take: three quarters of the machine's memory.
-qint64 seriesMemoryBudget();
+// The memory a series and its montage may take: what the machine has available when the
+// load starts (availableMemory(): free memory, and the room under a memory limit of the
+// program's control group), plus heldBytes, what the program's own pictures already hold and
+// the new series takes over. Three quarters of the machine's memory when the available
+// figure cannot be read.
+qint64 seriesMemoryBudget(qint64 heldBytes = 0);
 // Overrides the budget (0 returns to the machine's); for tests.
 void setSeriesMemoryBudget(qint64 bytes);

@@ -3,9 +3,12 @@
 #include "output/bmpwriter.h"
 #include "platform/forms/pointer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,6 +151,20 @@ protected:
                    p.readAllStandardError()};
     }
 
+    QString folder(const QString& relative)
+    {
+        const QString path = pathIn(relative);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+
+    QString fifo(const QString& relative)
+    {
+        const QString path = pathIn(relative);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return path;
+    }
+
     QString bitmap(const QImage& picture)
     {
         const QString path = pathIn(QStringLiteral("bitmaps/in.bmp"));
@@ -192,6 +209,9 @@ TEST_F(Converter, WrongArgumentsAndUnreadableBitmaps)
         {"bitmap cut short",
          {writeFile(QStringLiteral("bitmaps/cut.bmp"), readFile(in).left(200)) + u',' + target},
          2},
+        // A pipe with no writer would hold the converter for ever.
+        {"a pipe", {fifo(QStringLiteral("bitmaps/pipe.bmp")) + u',' + target}, 2},
+        {"a folder", {folder(QStringLiteral("bitmaps/folder.bmp")) + u',' + target}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,6 +238,20 @@ TEST_F(Converter, OtherBitmapLayoutsAreReadToo)
     EXPECT_LE(maxChannelDifference(decode(target, "jpeg").convertToFormat(QImage::Format_RGB32),
                                    grey.convertToFormat(QImage::Format_RGB32)),
               24);
+}
+
+// As every other save of the program: the file behind the link gets the picture.
+TEST_F(Converter, TargetThatIsALinkIsWrittenThrough)
+{
+    const QString in = bitmap(codedPicture(16, 16));
+    const QString real = writeFile(QStringLiteral("out/real.jpg"), "old");
+    const QString link = out(QStringLiteral("link.jpg"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.jpg"), link));
+    const Run r = run({in + u',' + link});
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_FALSE(decode(real, "jpeg").isNull());
+    EXPECT_EQ(outFiles(), (QStringList{"link.jpg", "real.jpg"}));
 }
 
 TEST_F(Converter, FailedWriteKeepsTheOldFileWhole)

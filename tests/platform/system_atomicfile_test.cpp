@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,7 +85,8 @@ TEST_F(FullDiskTest, SettingsWriteFailsAndKeepsTheOldFileWhole)
                             QStringLiteral("/pics/a1.jpg")));
     EXPECT_EQ(contentOf(m_settings), kOldSettings);
     EXPECT_EQ(filesIn(m_root),
-              (QStringList{QStringLiteral("Quorvix.ini"), QStringLiteral("filler")}));
+              (QStringList{QStringLiteral("Quorvix.ini"), QStringLiteral("Quorvix.ini.lock"),
+                           QStringLiteral("filler")}));
 }
 
 TEST_F(FullDiskTest, LargeWritesFailAtTheWriteAndOneShotReportsWhy)
@@ -132,7 +135,9 @@ TEST_P(FaultTest, FailedStepKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_FALSE(ProfileFile(path).write(QStringLiteral("preferences"), QStringLiteral("Increment"),
                                          QStringLiteral("30")));
     EXPECT_EQ(contentOf(path), kOldSettings);
-    EXPECT_EQ(filesIn(m_dir.path()), QStringList{QStringLiteral("Quorvix.ini")});
+    // The settings writes' lock file stays; no temporary file does.
+    EXPECT_EQ(filesIn(m_dir.path()),
+              (QStringList{QStringLiteral("Quorvix.ini"), QStringLiteral("Quorvix.ini.lock")}));
 
     AtomicFile::setFaultForTests(AtomicFile::Fault::None);
     EXPECT_TRUE(ProfileFile(path).write(QStringLiteral("preferences"), QStringLiteral("Increment"),
@@ -165,4 +170,114 @@ TEST(AtomicFileTest, WriteAfterAFailureAndCommitWithoutOpenAreRefused)
     EXPECT_FALSE(inMissingFolder.write("x", 1));
     EXPECT_FALSE(inMissingFolder.commit());
     EXPECT_FALSE(inMissingFolder.errorString().isEmpty());
+}
+
+TEST(AtomicFileTest, LinkIsWrittenThroughAndStays)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.bmp"));
+    const QString link = dir.filePath(QStringLiteral("link.bmp"));
+    const QString dangling = dir.filePath(QStringLiteral("dangling.bmp"));
+    ASSERT_TRUE(writeFileAtomically(real, "old"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.bmp"), link));
+    ASSERT_TRUE(QFile::link(QStringLiteral("sub/new.bmp"), dangling));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+
+    EXPECT_TRUE(writeFileAtomically(link, "new"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_EQ(contentOf(real), "new");
+    // A link to a file not there yet makes that file.
+    EXPECT_TRUE(writeFileAtomically(dangling, "made"));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("sub/new.bmp"))), "made");
+}
+
+TEST(AtomicFileTest, ReplacedFileKeepsItsPermissionsAndSpecialFilesAreNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorvix.ini"));
+    ASSERT_TRUE(writeFileAtomically(path, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    EXPECT_TRUE(writeFileAtomically(path, "new"));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const QString fifo = dir.filePath(QStringLiteral("pipe.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(fifo, "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("Quorvix.ini")});
+}
+
+// Two files as one change: a failure of either before the renames leaves both targets as
+// they were; a finished pair lands together.
+TEST(CommitTogetherTest, EachStepOfEitherFile)
+{
+    using Fault = AtomicFile::Fault;
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("scene.qvd"));
+    const QString b = dir.filePath(QStringLiteral("scene.mon"));
+    for (const QString& failing : {a, b}) {
+        for (const Fault step : {Fault::Write, Fault::Flush, Fault::Sync, Fault::Rename}) {
+            SCOPED_TRACE(testing::Message() << failing.toStdString() << static_cast<int>(step));
+            ASSERT_TRUE(writeFileAtomically(a, "old a"));
+            ASSERT_TRUE(writeFileAtomically(b, "old b"));
+            AtomicFile::setFaultForTests(step, failing);
+            AtomicFile first(a);
+            AtomicFile second(b);
+            const bool written =
+                first.open() && second.open() && first.write("new a") && second.write("new b");
+            EXPECT_FALSE(written && commitTogether(first, second));
+            AtomicFile::setFaultForTests(Fault::None);
+            EXPECT_FALSE((failing == a ? first : second).errorString().isEmpty());
+            EXPECT_EQ(contentOf(b), "old b");
+            if (failing == a || step != Fault::Rename) {
+                EXPECT_EQ(contentOf(a), "old a");
+            }
+            first.cancel();
+            second.cancel();
+            EXPECT_EQ(filesIn(dir.path()),
+                      (QStringList{QStringLiteral("scene.mon"), QStringLiteral("scene.qvd")}));
+        }
+    }
+    AtomicFile first(a);
+    AtomicFile second(b);
+    ASSERT_TRUE(first.open() && second.open() && first.write("new a") && second.write("new b"));
+    EXPECT_TRUE(commitTogether(first, second));
+    EXPECT_EQ(contentOf(a), "new a");
+    EXPECT_EQ(contentOf(b), "new b");
+}
+
+TEST(AtomicFileTest, AbandonedWriteLeavesNothingAndLeftoversOfAKillAreFound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorvix.ini"));
+    {
+        AtomicFile f(path);
+        ASSERT_TRUE(f.open());
+        ASSERT_TRUE(f.write(QByteArray(200000, 'x')));
+    }
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+
+    // What a kill between naming the temporary file and its rename leaves, and files that
+    // only look alike.
+    const QStringList leftovers{QStringLiteral("Quorvix.ini.aB3dE9"),
+                                QStringLiteral("Quorvix.ini.Zz0000")};
+    const QStringList others{QStringLiteral("Quorvix.ini.lock"), QStringLiteral("Quorvix.ini.ab"),
+                             QStringLiteral("Quorvix.ini.abc-ef"),
+                             QStringLiteral("Quorvix.ini.abcdefg"), QStringLiteral("other.abcdef")};
+    for (const QString& name : leftovers + others)
+        ASSERT_TRUE(writeFileAtomically(dir.filePath(name), "x"));
+    ASSERT_TRUE(writeFileAtomically(path, "kept"));
+    EXPECT_EQ(removeLeftoverTemporaries(path), 2);
+    QStringList expected = others;
+    expected << QStringLiteral("Quorvix.ini");
+    expected.sort();
+    EXPECT_EQ(filesIn(dir.path()), expected);
+    EXPECT_EQ(contentOf(path), "kept");
 }

@@ -99,6 +99,26 @@ TEST_F(LoadPictureTest, FailuresCarryTheirNumbers)
     }
 }
 
+// A header that claims far more pixels than its data could code is refused when the file
+// is read, before the pixels are allocated; pictures coded as small as their coding allows
+// are whole and pass.
+TEST_F(LoadPictureTest, JpegTooShortForItsSizeIsRefusedBeforeDecoding)
+{
+    try {
+        const PictureFile file(fixture("jpeg_header_20000.jpg"));
+        ADD_FAILURE() << "taken as a picture of " << file.size().width() << " x "
+                      << file.size().height();
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), kErrInvalidPicture);
+    }
+    for (const char* name : {"progressive_grey_black_2000.jpg", "arithmetic_black_2000.jpg"}) {
+        SCOPED_TRACE(name);
+        const QImage picture = loadPicture(fixture(name));
+        EXPECT_EQ(picture.size(), QSize(2000, 2000));
+        EXPECT_EQ(picture.pixel(1999, 1999), qRgb(0, 0, 0));
+    }
+}
+
 TEST_F(LoadPictureTest, PictureOverTheBoundIsRefused)
 {
     const QString path = save("big.bmp", "BMP", 1000, 1000);

@@ -1,4 +1,5 @@
 #include "platform/runtime/vberror.h"
+#include "platform/system/atomicfile.h"
 #include "platform/system/profilefile.h"
 
 #include <QDir>
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -268,4 +271,68 @@ TEST_F(ProfileFileOnDisk, FileThatIsNoRegularFileOrTooLargeReadsAsMissingAndIsKe
     EXPECT_FALSE(ProfileFile(path()).problem().has_value()); // missing is no problem
     writeRaw(path(), "[s]\nk=v\n");
     EXPECT_FALSE(ProfileFile(path()).problem().has_value());
+}
+
+// Two writers, each rewriting the file with keys of its own as fast as it can: every key of
+// both is there at the end. Without the lock, a rewrite made from what one writer read
+// before the other's rename would drop the other's latest key.
+TEST_F(ProfileFileOnDisk, TwoWritersInterleavingLoseNoKey)
+{
+    constexpr int kKeys = 150;
+    const auto writer = [this](char name) {
+        return [this, name] {
+            const ProfileFile ini(path());
+            for (int i = 0; i < kKeys; ++i)
+                EXPECT_TRUE(ini.write("preferences", QStringLiteral("%1%2").arg(name).arg(i),
+                                      QString::number(i)));
+        };
+    };
+    std::thread a(writer('a'));
+    std::thread b(writer('b'));
+    a.join();
+    b.join();
+    const QByteArray content = readAll(path());
+    int missing = 0;
+    for (const char name : {'a', 'b'})
+        for (int i = 0; i < kKeys; ++i)
+            if (ProfileFile::readFrom(content, "preferences",
+                                      QStringLiteral("%1%2").arg(name).arg(i))
+                    .value != QString::number(i))
+                ++missing;
+    EXPECT_EQ(missing, 0);
+}
+
+// Keys written together are one rewrite (a second rewrite here would fail), and a change made
+// from what is stored sees the file as it is under the lock.
+TEST_F(ProfileFileOnDisk, SeveralKeysInOneRewriteAndChangesFromWhatIsStored)
+{
+    const ProfileFile ini(path());
+    bool sawMissing = false;
+    EXPECT_TRUE(ini.update("s", [&](const std::optional<QByteArray>& current) {
+        sawMissing = !current.has_value();
+        return ProfileFile::KeyValues{{"n", "1"}};
+    }));
+    EXPECT_TRUE(sawMissing);
+
+    AtomicFile::setFaultForTests(AtomicFile::Fault::Rename, path(), 1);
+    EXPECT_TRUE(ini.write("s", ProfileFile::KeyValues{{"a", "1"}, {"b", "2"}, {"n", "3"}}));
+    EXPECT_FALSE(ini.write("s", "c", "4"));
+    AtomicFile::setFaultForTests(AtomicFile::Fault::None);
+    EXPECT_EQ(readAll(path()), "[s]\r\nn=3\r\na=1\r\nb=2\r\n");
+
+    EXPECT_TRUE(ini.update("s", [](const std::optional<QByteArray>& current) {
+        const QString n = ProfileFile::readFrom(current.value_or(QByteArray()), "s", "n").value;
+        return ProfileFile::KeyValues{{"n", QString::number(n.toInt() + 1)}};
+    }));
+    EXPECT_EQ(ini.readString("s", "n"), "4");
+
+    // A file that cannot be read is neither shown to the change nor written over.
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    bool called = false;
+    EXPECT_FALSE(ProfileFile(fifo).update("s", [&](const std::optional<QByteArray>&) {
+        called = true;
+        return ProfileFile::KeyValues{{"k", "v"}};
+    }));
+    EXPECT_FALSE(called);
 }

@@ -105,6 +105,12 @@ TEST_F(CreateRun, SeriesLimitAndGap)
     EXPECT_EQ(pixelModule().sourcePixels().maxSlot(), 30);
 
     msgBoxes->clear();
+    const QStringList thirty = series(QStringLiteral("thirty")).count(30).size({8, 8}).write();
+    EXPECT_EQ(create(thirty[0]), MontageRunEnd::Completed);
+    EXPECT_TRUE(msgBoxes->empty());
+    EXPECT_EQ(mainModule().imageCount, 30);
+
+    msgBoxes->clear();
     const QStringList gap = series(QStringLiteral("gap")).count(5).gap(4).size({8, 8}).write();
     EXPECT_EQ(create(gap[0]), MontageRunEnd::Completed);
     EXPECT_TRUE(msgBoxes->empty());
@@ -154,19 +160,24 @@ TEST_F(CreateRun, NamingAndMissingFileEndTheCommand)
     EXPECT_EQ(pointer(), Pointer::Default);
 }
 
-TEST_F(CreateRun, FirstFileThatCannotBeOpenedFailsAtTheCapture)
+// A folder, a pipe or a device under the first name is no picture file that can be found:
+// the missing-file message, and no internal error at the capture.
+TEST_F(CreateRun, SpecialFileAsTheFirstFileCannotBeFound)
 {
-    // A folder passes the file test but opens as no picture at all: the series is empty and
-    // the capture reports it.
-    const QString folder = pathIn(QStringLiteral("pics/folder1.bmp"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_EQ(create(folder), MontageRunEnd::Failed);
-    ASSERT_EQ(msgBoxes->count(), 1);
-    EXPECT_EQ(msgBoxes->last().text,
-              QStringLiteral("error 9 (Subscript out of range) at line 8200 of CommandGo"));
-    EXPECT_EQ(mainModule().imageCount, 0);
-    EXPECT_EQ(firstFileBox(), folder);
-    EXPECT_EQ(pointer(), Pointer::Default);
+    for (const SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(specialFileName(kind));
+        msgBoxes->clear();
+        const QString first =
+            makeSpecialFile(kind, QStringLiteral("special%1/pic1.bmp").arg(static_cast<int>(kind)));
+        EXPECT_EQ(create(first), MontageRunEnd::EndedWithMessage);
+        ASSERT_EQ(msgBoxes->count(), 1);
+        EXPECT_EQ(msgBoxes->last().text,
+                  QStringLiteral("So very sorry, but I can't find that file."));
+        EXPECT_EQ(msgBoxes->last().icon(), vbExclamation);
+        EXPECT_EQ(mainModule().imageCount, 0);
+        EXPECT_FALSE(mainMontageWindowVisible());
+        EXPECT_EQ(pointer(), Pointer::Default);
+    }
 }
 
 TEST_F(CreateRun, LaterPassKeepsSeriesAndSize)

@@ -1,7 +1,9 @@
 // Saving a project from the main window and from a montage window, and opening it again:
 // the dialogs, the files written, what is restored, and the failures by stage.
+#include "output/bmpwriter.h"
 #include "platform/forms/commondialog.h"
 #include "platform/forms/menus.h"
+#include "platform/system/atomicfile.h"
 #include "shell/projectfile.h"
 #include "shell/projecttext.h"
 #include "shell/settingskeys.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <functional>
 
 namespace {
 
@@ -258,6 +261,46 @@ TEST_F(Projects, FailedSaveLeavesTheOldProjectWhole)
     EXPECT_EQ(recent(0), "project " + pathIn("work/scene"));
 }
 
+// Each step of either file failing once: up to the first rename both files are whole and
+// synced under names of their own, so the old pair stays byte for byte; nothing is left.
+TEST_F(Projects, FailureAtAnyStepOfEitherFileKeepsTheOldPair)
+{
+    using Fault = AtomicFile::Fault;
+    makeMontage(2);
+    const QString path = pathIn("work/scene.mon");
+    const QString companion = pathIn("work/scene.qvd");
+    const QByteArray oldText = "[project]\r\nold\r\n";
+    const QByteArray oldBitmap = encodeBmp24(series("b").size({8, 8}).picture(1));
+    for (const bool onCompanion : {true, false}) {
+        for (const Fault step : {Fault::Write, Fault::Flush, Fault::Sync, Fault::Rename}) {
+            SCOPED_TRACE(testing::Message()
+                         << (onCompanion ? "companion " : "project ") << static_cast<int>(step));
+            writeFile("work/scene.mon", oldText);
+            writeFile("work/scene.qvd", oldBitmap);
+            msgBoxes->clear();
+            AtomicFile::setFaultForTests(step, onCompanion ? companion : path);
+            saveAs(path);
+            AtomicFile::setFaultForTests(Fault::None);
+            ASSERT_EQ(msgBoxes->count(), 1);
+            EXPECT_TRUE(msgBoxes->last().text.startsWith(
+                "There is a problem in writing to that file.   The error message is '"));
+            EXPECT_EQ(readFile(path), oldText);
+            // Only the project's own rename comes after the bitmap's.
+            if (onCompanion || step != Fault::Rename) {
+                EXPECT_EQ(readFile(companion), oldBitmap);
+            }
+            EXPECT_EQ(QDir(pathIn("work")).entryList(QDir::Files | QDir::Hidden),
+                      (QStringList{"scene.mon", "scene.qvd"}));
+        }
+    }
+    msgBoxes->clear();
+    saveAs(path);
+    EXPECT_TRUE(msgBoxes->empty());
+    EXPECT_EQ(readFile(path), projectFileBytes(mainModule().propertiesString));
+    EXPECT_EQ(QImage(companion, "BMP").convertToFormat(QImage::Format_RGB32),
+              montagePicture().convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(Projects, ProposedNamesTable)
 {
     struct Case
@@ -475,21 +518,79 @@ TEST_F(Projects, MissingProjectEmptiesTheBoxOnly)
     EXPECT_EQ(recent(0), "");
 }
 
-TEST_F(Projects, MissingCompanionIsReportedAfterTheSeriesIsBack)
+// A project whose bitmap cannot be had is refused before anything changes: the series, the
+// settings and the montage window stay as they were, and a save cannot then put a picture
+// that never belonged to the project beside it.
+TEST_F(Projects, UnusableCompanionChangesNothing)
+{
+    const QString other = series("other").count(3).write()[0];
+    const QByteArray text =
+        projectFileBytes("\r\n  First file name =" + other +
+                         "\r\n  Montage method used =2 (x)\r\n  Increment size =7\r\n"
+                         "  Montage made from dominant image numbers:\r\n31\r\n");
+    const QByteArray bitmap = encodeBmp24(series("b").size({32, 32}).picture(1));
+    const QByteArray jpeg = readFile(series("j").extension(".jpg").count(1).write()[0]);
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& companion)> make;
+        QString description;
+    } cases[] = {
+        {"missing", [](const QString&) {}, "File not found"},
+        {"cut short", [&](const QString& c) { writeFile(c, bitmap.left(bitmap.size() / 2)); },
+         "Invalid picture"},
+        {"a JPEG", [&](const QString& c) { writeFile(c, jpeg); }, "Invalid picture"},
+        {"text", [&](const QString& c) { writeFile(c, "not a bitmap at all"); }, "Invalid picture"},
+        {"a folder", [&](const QString& c) { ASSERT_TRUE(QDir().mkpath(pathIn(c))); },
+         "Path/File access error"},
+    };
+    const QString first = makeMontage(2);
+    const QImage before = montagePicture();
+    const QString properties = mainModule().propertiesString;
+    const QByteArray storedFirst = settings().read(SettingsKeys::kFirstFile).toUtf8();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        msgBoxes->clear();
+        const QString folder = QStringLiteral("work/") + QString::fromLatin1(c.name) + "/";
+        const QString path = writeFile(folder + "p.mon", text);
+        c.make(folder + "p.qvd");
+        openProject(path);
+        ASSERT_EQ(msgBoxes->count(), 1);
+        EXPECT_EQ(msgBoxes->last().text, readProblem(c.description));
+        EXPECT_EQ(msgBoxes->last().title, kWriteTitle);
+        EXPECT_EQ(mainModule().imageCount, 2);
+        EXPECT_EQ(visibleCaptions().size(), 2);
+        EXPECT_TRUE(visibleCaptions()[0].endsWith(first));
+        EXPECT_EQ(firstFileBox(), first);
+        EXPECT_EQ(checkedMethods(), QStringList{"0"});
+        EXPECT_EQ(fm().TextIncrement->text(), "10");
+        EXPECT_EQ(settings().read(SettingsKeys::kFirstFile).toUtf8(), storedFirst);
+        EXPECT_TRUE(mainMontageWindowVisible());
+        EXPECT_EQ(montagePicture(), before);
+        EXPECT_EQ(mainModule().propertiesString, properties);
+        EXPECT_EQ(mainUsedWindow().LabelUsed->text(), "");
+        EXPECT_EQ(recent(0), projectRecentEntry(path));
+    }
+}
+
+// Without a montage before, a refused project leaves none to save.
+TEST_F(Projects, UnusableCompanionLeavesNoMontageToSave)
 {
     const QString first = series("pics").count(3).write()[0];
     const QString path = writeFile(
         "work/lost.mon", projectFileBytes("\r\n  First file name =" + first +
-                                          "\r\n  Montage made from dominant image numbers:\r\n"
-                                          "31\r\n"));
+                                          "\r\n  Montage made from dominant image numbers:\r\n"));
+    writeFile("work/lost.qvd", "BM cut");
     openProject(path);
     ASSERT_EQ(msgBoxes->count(), 1);
-    EXPECT_EQ(msgBoxes->last().text, readProblem("File not found"));
-    EXPECT_EQ(msgBoxes->last().title, kWriteTitle);
-    EXPECT_EQ(mainModule().imageCount, 3);
-    EXPECT_TRUE(mainMontageWindowVisible());
-    EXPECT_TRUE(mainModule().propertiesString.startsWith("\r\n  First file name =" + first));
-    EXPECT_EQ(mainUsedWindow().LabelUsed->text(), "31");
+    EXPECT_EQ(msgBoxes->last().text, readProblem("Invalid picture"));
+    EXPECT_EQ(mainModule().imageCount, 0);
+    EXPECT_FALSE(mainMontageWindowVisible());
+    msgBoxes->clear();
+    fm().mnuSave_Click();
+    ASSERT_EQ(msgBoxes->count(), 1);
+    EXPECT_EQ(msgBoxes->last().title, "Sorry...");
+    EXPECT_EQ(readFile(pathIn("work/lost.qvd")), "BM cut");
 }
 
 TEST_F(Projects, BadProjectChangesNothing)
@@ -537,6 +638,7 @@ TEST_F(Projects, NulEndsTheFirstFileName)
     QByteArray bytes = projectFileBytes("\r\n  First file name =" + first +
                                         "\r\n  Montage made from dominant image numbers:\r\n\r\n");
     bytes.replace(first.toUtf8(), first.toUtf8() + QByteArray("\0/elsewhere/b1.bmp", 18));
+    writeFile("work/nul.qvd", encodeBmp24(series("b").size({8, 8}).picture(1)));
     openProject(writeFile("work/nul.mon", bytes));
     EXPECT_EQ(firstFileBox(), first);
     EXPECT_EQ(mainModule().imageCount, 3);

@@ -1,10 +1,13 @@
 // The recent-file list: how an entry moves to the top, what reaches the settings file, and
 // what a click on an entry opens.
+#include "platform/system/atomicfile.h"
 #include "shell/recentfiles.h"
 #include "shell/settingskeys.h"
 #include "tests/shell/series_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +119,53 @@ TEST_F(RecentFiles, AddWritesOnlyTheChangedKeys)
     EXPECT_EQ(stored(5), "/p/e4.bmp");
     EXPECT_EQ(stored(6), "/p/e6.bmp");
     EXPECT_EQ(stored(7), "edited by hand");
+}
+
+// Another copy of the program added an entry since this one read the list: adding takes in
+// the list as stored, so both entries are kept.
+TEST_F(RecentFiles, AddTakesInTheListAsStored)
+{
+    fill(numbered(12));
+    RecentList other = recentListWith(numbered(12), "/q/other1.bmp");
+    for (int k = 0; k < 12; ++k)
+        store(SettingsKeys::recentFileKey(k), other[static_cast<std::size_t>(k)]);
+    addRecentFile("/p/new1.bmp");
+    const RecentList expected = recentListWith(other, "/p/new1.bmp");
+    EXPECT_EQ(menuList(), expected);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(stored(k), expected[static_cast<std::size_t>(k)]) << k;
+
+    // The same for an entry blanked because its file is gone.
+    store(SettingsKeys::recentFileKey(11), pathIn("pics") + "/gone1.bmp");
+    setFirstFile(pathIn("pics") + "/gone1.bmp");
+    fm().mnuLoad_Click();
+    EXPECT_EQ(stored(11), "");
+    EXPECT_EQ(menuList()[11], "");
+    EXPECT_EQ(menuList()[0], "/p/new1.bmp");
+}
+
+// The keys one change moves go in one rewrite of the file: a program ended in the middle
+// leaves the old list or the new one, never a list with an entry twice.
+TEST_F(RecentFiles, AddMovesItsKeysInOneRewrite)
+{
+    fill(numbered(12));
+    AtomicFile::setFaultForTests(AtomicFile::Fault::Rename, settings().path(), 1);
+    addRecentFile("/p/new1.bmp");
+    AtomicFile::setFaultForTests(AtomicFile::Fault::None);
+    const RecentList expected = recentListWith(numbered(12), "/p/new1.bmp");
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(stored(k), expected[static_cast<std::size_t>(k)]) << k;
+}
+
+// A settings file that cannot be read is left alone; the menu still takes the entry.
+TEST_F(RecentFiles, UnreadableSettingsFileLeavesTheChangeToTheMenu)
+{
+    fm().setRecentFileCaption(0, "/p/e0.bmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings().path()).constData(), 0600), 0);
+    addRecentFile("/p/new1.bmp");
+    EXPECT_EQ(menuList()[0], "/p/new1.bmp");
+    EXPECT_EQ(menuList()[1], "/p/e0.bmp");
+    EXPECT_FALSE(QFileInfo(settings().path()).isFile());
 }
 
 TEST_F(RecentFiles, NameWithLineBreakIsNeverAdded)

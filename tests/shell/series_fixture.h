@@ -12,8 +12,11 @@
 #include "tests/shell/shelltest.h"
 #include "tests/support/seriesmaker.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QStringList>
+#include <sys/stat.h>
 
 // Series and montage tests: the main window with the test metrics, past its start-up load,
 // and series written by the series maker into a folder of the fixture.
@@ -61,6 +64,39 @@ protected:
     static int pictureAt(const PictureBox& box, int x, int y, int tolerance = 8)
     {
         return SeriesMaker::pictureOfColour(box.image().pixel(x, y), tolerance);
+    }
+
+    // Files under a picture's name that are no picture file: what a series must not take.
+    enum class SpecialFile { Fifo, Folder, LinkToDevZero };
+    static constexpr SpecialFile kSpecialFiles[] = {SpecialFile::Fifo, SpecialFile::Folder,
+                                                    SpecialFile::LinkToDevZero};
+    static const char* specialFileName(SpecialFile kind)
+    {
+        switch (kind) {
+        case SpecialFile::Fifo:
+            return "fifo";
+        case SpecialFile::Folder:
+            return "folder";
+        case SpecialFile::LinkToDevZero:
+            return "link to /dev/zero";
+        }
+        return "";
+    }
+    QString makeSpecialFile(SpecialFile kind, const QString& relative) const
+    {
+        const QString path = pathIn(relative);
+        switch (kind) {
+        case SpecialFile::Fifo:
+            EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        case SpecialFile::Folder:
+            EXPECT_TRUE(QDir().mkpath(path));
+            break;
+        case SpecialFile::LinkToDevZero:
+            EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+            break;
+        }
+        return path;
     }
 
     QStringList messageTitles() const

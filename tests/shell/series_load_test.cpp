@@ -106,7 +106,9 @@ TEST_F(SeriesLoad, SeriesLengthTable)
         bool limitMessage;
     } cases[] = {{4, 3, 2, false},
                  {29, 0, 29, false},
-                 {30, 0, 30, true},
+                 // Exactly 30, or a gap where the 31st would be: nothing is left out.
+                 {30, 0, 30, false},
+                 {32, 31, 30, false},
                  {31, 0, 30, true},
                  {40, 0, 30, true}};
     for (const Case& c : cases) {
@@ -168,6 +170,7 @@ TEST_F(SeriesLoad, MissingFirstFileBlanksItsRecentEntries)
         fm().setRecentFileCaption(1, missing.toLower()); // names keep their case
         fm().setRecentFileCaption(4, missing);
         store(SettingsKeys::recentFileKey(0), missing);
+        store(SettingsKeys::recentFileKey(1), missing.toLower());
         store(SettingsKeys::recentFileKey(4), missing);
         mainModule().silentLoad = silent;
         load(missing);
@@ -187,6 +190,24 @@ TEST_F(SeriesLoad, MissingFirstFileBlanksItsRecentEntries)
             EXPECT_EQ(settings().read(SettingsKeys::recentFileKey(0)), QString());
             EXPECT_EQ(settings().read(SettingsKeys::recentFileKey(4)), QString());
         }
+    }
+}
+
+TEST_F(SeriesLoad, SpecialFileAsTheFirstFileCannotBeFound)
+{
+    const QStringList old = series(QStringLiteral("old")).count(2).write();
+    for (const SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(specialFileName(kind));
+        load(old[0]);
+        ASSERT_EQ(mainModule().imageCount, 2);
+        msgBoxes->clear();
+        load(makeSpecialFile(kind,
+                             QStringLiteral("special%1/pic1.bmp").arg(static_cast<int>(kind))));
+        ASSERT_EQ(msgBoxes->count(), 1);
+        EXPECT_EQ(msgBoxes->last().text,
+                  QStringLiteral("So very sorry, but I can't find that file."));
+        EXPECT_EQ(mainModule().imageCount, 0);
+        EXPECT_TRUE(visibleCaptions().isEmpty());
     }
 }
 
