@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -61,9 +62,13 @@ void CreateRun::placeWindows()
         montage.setWindowStateVb(0);
         montage.showModeless(&m_main);
     }
-    placeMontageWindow(montageWindowPlacement(metrics, w, h, screenInfo().widthTwips(),
-                                              m_main.CommandGo->y(), m_main.CommandGo->height()),
-                       w, h);
+    TwipsGeometry g = montageWindowPlacement(metrics, w, h, screenInfo().widthTwips(),
+                                             m_main.CommandGo->y(), m_main.CommandGo->height());
+    // The left edge follows the window's width as it reads back, within the largest size a
+    // window takes: a montage wider than the screen hangs just past its left edge instead of
+    // lying wholly beyond it.
+    g.left += g.width - std::min(g.width, Form::maximumWidthTwips());
+    placeMontageWindow(g, w, h);
 
     // One character cell of the map per chunk.
     FormUsed& used = mainUsedWindow();

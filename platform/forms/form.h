@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/forms/checkmodel.h"
+#include "platform/forms/windowrequest.h"
 
 #include <QList>
 #include <QMargins>
@@ -93,8 +94,11 @@ public:
     bool isOwned() const { return m_owned; }
     bool leavesTaskbar() const { return m_owned; }
     // The Qt window type and hints of every form, from its border and whether it is owned.
-    // Owned windows are dialog or tool windows: only those carry a transient parent on X11.
+    // Owned windows are dialog or tool windows for Qt: only those carry a transient parent on
+    // X11. The window manager is told they are ordinary or tool windows (windowRequest()).
     static Qt::WindowFlags windowFlagsFor(BorderStyle border, bool owned);
+    // What the form asked the window system for at its latest show.
+    const WindowRequest& windowRequest() const { return m_windowRequest; }
     // Hints a window adds to those (the status strip never takes the focus). A form that
     // calls setWindowFlags itself keeps its own flags and gets only the transient parent.
     void setExtraWindowFlags(Qt::WindowFlags flags);
@@ -202,7 +206,10 @@ private:
     int menuBarHeight() const;
     int borderPixels() const;
     int frameKind() const;
+    bool frameKnown() const;
+    void learnFrameBeforeMap();
     void applyWindowFlags();
+    WindowRequest currentWindowRequest() const;
     void applyOuterGeometry();
     void followPlatformGeometry();
     void updateTitle();
@@ -215,6 +222,7 @@ private:
     bool m_flagsApplied = false;
     BorderStyle m_border = BorderStyle::Sizable;
     bool m_owned = false;
+    WindowRequest m_windowRequest;
     Qt::WindowFlags m_extraFlags;
     Qt::WindowFlags m_appliedFlags;
     QMargins m_appliedFrame;

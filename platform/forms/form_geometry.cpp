@@ -3,11 +3,13 @@
 
 #include "platform/forms/screeninfo.h"
 #include "platform/forms/windowmetrics.h"
+#include "platform/forms/windowrequest.h"
 
 #include <QGuiApplication>
 #include <QHash>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QSet>
 #include <QWindow>
 #include <cmath>
 
@@ -92,6 +94,27 @@ QMargins Form::frameMarginsPixels() const
     return {b, windowMetrics().captionHeight + b, b, b};
 }
 
+void Form::learnFrameBeforeMap()
+{
+    // Asked once a kind: a window manager that does not answer is not waited for again.
+    static QSet<int> asked;
+    if (m_border == BorderStyle::None || !platformDrawsFrames() ||
+        learnedFrames().contains(frameKind()) || asked.contains(frameKind()))
+        return;
+    asked.insert(frameKind());
+    // Sized with the estimate, the window would be sized again once framed; a window manager
+    // may take that for the window growing itself and move it, and some move a window
+    // reaching past the screen's edge whenever it asks for a new size.
+    const std::optional<QMargins> frame = frameBeforeMap(windowHandle());
+    if (!frame)
+        return;
+    learnedFrames().insert(frameKind(), *frame);
+    // A window about to be shown maximised keeps that state: a new size would end it.
+    if (m_placedByProgram &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        applyOuterGeometry();
+}
+
 int Form::twipsToPixelsX(double twips)
 {
     return static_cast<int>(std::nearbyint(twips / screenInfo().twipsPerPixelX));
@@ -147,6 +170,15 @@ void Form::setClientSizeTwips(double width, double height)
     setOuterGeometryTwips(m_geometry.left, m_geometry.top, outerW, outerH);
 }
 
+bool Form::frameKnown() const
+{
+    if (m_border == BorderStyle::None)
+        return true;
+    if (const QWindow* w = windowHandle(); w && !w->frameMargins().isNull())
+        return true;
+    return learnedFrames().contains(frameKind());
+}
+
 void Form::applyOuterGeometry()
 {
     if (m_geometry.width <= 0 && m_geometry.height <= 0)
@@ -154,17 +186,29 @@ void Form::applyOuterGeometry()
     const QMargins f = frameMarginsPixels();
     m_appliedFrame = f;
     m_placedByProgram = true;
+    // A top-level window's position is that of its frame.
+    const QPoint topLeft(twipsToPixelsX(m_geometry.left), twipsToPixelsY(m_geometry.top));
     const int w = std::max(1, twipsToPixelsX(m_geometry.width) - f.left() - f.right());
     const int h = std::max(1, twipsToPixelsY(m_geometry.height) - f.top() - f.bottom());
     m_applyingGeometry = true;
-    // A top-level window's position is that of its frame.
-    move(twipsToPixelsX(m_geometry.left), twipsToPixelsY(m_geometry.top));
     if (isFixedSize()) {
         // Equal minimum and maximum: the window manager offers neither sizing nor maximising.
         setFixedSize(w, h);
     } else {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (platformDrawsFrames() && frameKnown()) {
+        // With the frame known the client area is placed itself, in one request.
+        setGeometry(QRect(topLeft + QPoint(f.left(), f.top()), QSize(w, h)));
+        // A window manager may take a size change of a shown window that keeps its top-left
+        // corner for the window growing itself off the screen, and pull it back onto the
+        // screen (openbox does); the same request once more is then only a move, which it
+        // grants.
+        if (isVisible())
+            repeatGeometryRequest(windowHandle());
+    } else {
+        move(topLeft);
         resize(w, h);
     }
     m_applyingGeometry = false;

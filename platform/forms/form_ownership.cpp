@@ -2,7 +2,6 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/doevents.h"
-#include "platform/forms/taskbarstate.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -78,11 +77,37 @@ void Form::setBorderStyle(BorderStyle style)
     applyOuterGeometry();
 }
 
+WindowRequest Form::currentWindowRequest() const
+{
+    WindowRequest r;
+    switch (windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+        r.kind = WindowRequest::Kind::Normal;
+        break;
+    case Qt::Tool:
+        r.kind = WindowRequest::Kind::Utility;
+        break;
+    default:
+        break;
+    }
+    r.frameless = windowFlags().testFlag(Qt::FramelessWindowHint);
+    r.owner = windowHandle() ? windowHandle()->transientParent() : nullptr;
+    r.skipTaskbar = m_owned;
+    // Every move of the program marks the widget; Qt then writes the position as the user's.
+    r.programPosition = testAttribute(Qt::WA_Moved);
+    return r;
+}
+
 void Form::setVisible(bool visible)
 {
-    if (visible && !isVisible() && m_owned) {
+    // Before every map: window managers read these at the map, and drop the taskbar state
+    // when a window is withdrawn.
+    if (visible && !isVisible()) {
         winId();
-        leaveTaskbar(windowHandle());
+        m_windowRequest = currentWindowRequest();
+        applyWindowRequest(windowHandle(), m_windowRequest);
+        learnFrameBeforeMap();
     }
     QWidget::setVisible(visible);
 }

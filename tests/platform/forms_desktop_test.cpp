@@ -1,5 +1,5 @@
-// How forms behave on a desktop: window type and hints, ownership, fixed sizes and the
-// largest size a window may take.
+// How forms behave on a desktop: window type and hints, ownership, what a form asks the window
+// system for, fixed sizes and the largest size a window may take.
 #include "platform/forms/screeninfo.h"
 #include "platform/forms/windowmetrics.h"
 #include "tests/support/qvtest.h"
@@ -94,6 +94,62 @@ TEST_F(FormsDesktop, ShowingWithAnOwnerMakesAnOwnedTransientWindow)
     owned.show();
     EXPECT_EQ(owned.windowHandle()->type(), Qt::Dialog);
     EXPECT_EQ(owned.windowHandle()->transientParent(), main.windowHandle());
+}
+
+TEST_F(FormsDesktop, AFormAsksToBeAnOrdinaryWindowLeftWhereItIsPut)
+{
+    using Kind = WindowRequest::Kind;
+    struct Case
+    {
+        const char* name;
+        Border border;
+        Qt::WindowFlags ownFlags; // none: the flags of the border
+        Kind kind;
+        bool frameless;
+    } cases[] = {
+        {"sizable", Border::Sizable, {}, Kind::Normal, false},
+        {"fixed single", Border::FixedSingle, {}, Kind::Normal, false},
+        {"fixed dialog", Border::FixedDialog, {}, Kind::Normal, false},
+        {"fixed tool window", Border::FixedToolWindow, {}, Kind::Utility, false},
+        {"borderless", Border::None, {}, Kind::Utility, true},
+        {"own dialog flags", Border::FixedDialog, Qt::Dialog | Qt::WindowTitleHint, Kind::Normal,
+         false},
+        {"own tool flags", Border::None, Qt::Tool | Qt::FramelessWindowHint, Kind::Utility, true},
+        {"own splash flags", Border::None, Qt::SplashScreen | Qt::FramelessWindowHint,
+         Kind::AsQtWrites, true},
+    };
+    PlainForm main;
+    main.setOuterGeometryTwips(0, 0, 6000, 4500);
+    main.showModeless();
+    EXPECT_EQ(main.windowRequest(), (WindowRequest{Kind::Normal, false, nullptr, false, true}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainForm form(c.border);
+        if (c.ownFlags)
+            form.setWindowFlags(c.ownFlags);
+        // Placed to reach past the screen's right and bottom edges.
+        form.setOuterGeometryTwips(9000, 6000, 9000, 6000);
+        form.showModeless(&main);
+        EXPECT_EQ(form.windowRequest(),
+                  (WindowRequest{c.kind, c.frameless, main.windowHandle(), true, true}));
+    }
+
+    // Asked again at every show, as the form then is: window managers forget the taskbar state
+    // when a window is withdrawn.
+    PlainForm later;
+    later.setOuterGeometryTwips(600, 900, 3000, 1500);
+    later.showModeless();
+    EXPECT_EQ(later.windowRequest(), (WindowRequest{Kind::Normal, false, nullptr, false, true}));
+    later.hide();
+    later.showModeless(&main);
+    EXPECT_EQ(later.windowRequest(),
+              (WindowRequest{Kind::Normal, false, main.windowHandle(), true, true}));
+
+    // A form the program never placed leaves its position to the window manager.
+    PlainForm unplaced;
+    unplaced.showModeless(&main);
+    EXPECT_FALSE(unplaced.windowRequest().programPosition);
+    EXPECT_EQ(unplaced.windowRequest().kind, Kind::Normal);
 }
 
 TEST_F(FormsDesktop, FixedWindowsCannotBeSizedOrMaximised)

@@ -72,6 +72,10 @@ TEST_F(DesktopPlacement, WindowsOfLargePicturesStopAtTheLargestSize)
     EXPECT_EQ(montage.requestedGeometryTwips().height, maxH);
     EXPECT_EQ(montage.widthTwips(), maxW);
     EXPECT_EQ(montage.heightTwips(), maxH);
+    // At the right screen edge as wide as it reads back: just past the left edge by the 12
+    // pixels of the limit and one sizing frame, not a picture's width beyond it.
+    EXPECT_EQ(montage.requestedGeometryTwips().left,
+              (1024 - 1036 - mainModule().frameHeight) * 15.0);
     EXPECT_EQ(mainMontagePictureBox().size(), QSize(4000, 3000));
     EXPECT_LE(montage.width(), 1036);
     EXPECT_LE(montage.height(), 780);
