@@ -53,13 +53,15 @@ void ensureBenchProgram()
         setScreenInfo(ScreenInfo::designScreen());
         setWindowMetrics(WindowMetrics::testMetrics());
         setMsgBoxHook([](const MsgBoxRecord&) { return vbOK; });
-        // QV_BENCH_PICTURE_BUFFERS=plain or huge measures the picture memory without its
-        // reuse, or without huge pages either.
+        // QV_BENCH_PICTURE_BUFFERS=plain, huge or reused measures the picture memory without
+        // its reuse, without huge pages either, or reused without huge pages.
         const QString buffers = qEnvironmentVariable("QV_BENCH_PICTURE_BUFFERS");
         if (buffers == QLatin1String("plain"))
             setPictureBufferMode(PictureBufferMode::Plain);
         else if (buffers == QLatin1String("huge"))
             setPictureBufferMode(PictureBufferMode::HugePages);
+        else if (buffers == QLatin1String("reused"))
+            setPictureBufferMode(PictureBufferMode::Reused);
         MainModule& mm = mainModule();
         mm.takeWindowMetrics();
         mm.silentLoad = false;

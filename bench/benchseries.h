@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/djpegreference.h"
+
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,11 +23,3 @@ struct BenchSeries
 };
 
 const BenchSeries& benchSeries();
-
-// The outside reference: libjpeg-turbo's `djpeg -bmp FILE > /dev/null`, one process per
-// file, one after the other, over the series. Seconds of wall time; throws when djpeg is
-// missing or fails.
-double djpegSeriesSeconds(const QStringList& paths);
-
-// The median of a list of figures (0 for none).
-double medianOf(std::vector<double> v);

@@ -10,6 +10,7 @@
 // held before it, against the decoded pictures' size.
 #include "bench/benchprogram.h"
 #include "bench/benchseries.h"
+#include "bench/procmemory.h"
 #include "engine/chunkmontage.h"
 #include "engine/modulepoint.h"
 #include "output/picturewindows.h"
@@ -71,24 +72,14 @@ void reportPictures(benchmark::State& state)
         runs * kPictures * kSize.width() * kSize.height() / 1e6, benchmark::Counter::kIsRate);
 }
 
-// Resident memory in bytes from /proc/self/status ("VmRSS" now, "VmHWM" the peak).
 double statusBytes(const char* key)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024.0;
-    return 0;
+    return statusBytes(QStringLiteral("self"), key);
 }
 
-// Starts a new peak: the kernel resets VmHWM to the present resident size.
 bool resetPeak()
 {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+    return resetPeak(QStringLiteral("self"));
 }
 
 void BM_Run_DecodeSeries(benchmark::State& state)

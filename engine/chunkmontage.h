@@ -71,5 +71,9 @@ struct ChunkRunResult
 // from the best one (ties keep the lower picture number) into montage slot 100, and the
 // preview grows one row per band. Raises VbError 5 for an increment below 1 and 9 when the
 // montage store has not been captured. Allocates nothing per chunk.
+//
+// The bands are scored and copied on the picture threads; onPreviewRow runs on the calling
+// thread, band by band in order, as each band is done, while later bands go on. They work on
+// the stores as they were when the loop started, kept alive however a yield changes them.
 ChunkRunResult runChunkMontage(ModulePoint& pixels, const ChunkRun& run,
                                const PreviewRowSink& onPreviewRow, bool recordWinners = false);

@@ -36,7 +36,9 @@ void ModulePoint::LoadPixels(const FullCapture& in, const SizeMessageSink& showM
     m_montagePixels.size(montageSize.width(), montageSize.height(), kFirstMontageSlot,
                          m_storeByteLimit, PixelStore::Contents::Unwritten);
     try {
-        m_montagePixels.captureBlock(*in.montagePicture, kFirstMontageSlot);
+        if (!in.montageInPlace || !in.montagePicture ||
+            !m_montagePixels.adoptBlock(*in.montagePicture, kFirstMontageSlot))
+            m_montagePixels.captureBlock(*in.montagePicture, kFirstMontageSlot);
     } catch (...) {
         m_montagePixels.clearBlock(kFirstMontageSlot);
         throw;
@@ -54,13 +56,16 @@ void ModulePoint::LoadPixels(const FullCapture& in, const SizeMessageSink& showM
     m_sourcePixels.size(first.width(), first.height(), static_cast<int>(in.pictures.size()),
                         m_storeByteLimit, PixelStore::Contents::Unwritten);
     const int slotCount = static_cast<int>(in.pictures.size());
-    // Each picture has its own block: they are copied side by side on all cores. A block
+    // Each picture has its own block: they are taken side by side on all cores. A block
     // that already holds its unchanged picture, as on the later passes of a comparison or a
     // search, is left as it is: copying it again would write the same bytes.
     try {
         parallelFor(slotCount, [&](int i) {
             const QImage* p = in.pictures[static_cast<std::size_t>(i)];
-            if (p && m_sourcePixels.holdsCapture(*p, i + 1))
+            // The picture's own rows where they can be read in place: nothing is copied and
+            // its pixels are held once.
+            if (p &&
+                (m_sourcePixels.viewBlock(*p, i + 1) || m_sourcePixels.holdsCapture(*p, i + 1)))
                 return;
             if (p)
                 m_sourcePixels.captureBlock(*p, i + 1);
@@ -94,6 +99,9 @@ void ModulePoint::LoadPreviewPixels(const QImage& previewPicture)
 
 void ModulePoint::DrawMontagePixels(QImage& montagePicture) const
 {
+    // Slot 100 may be this picture's own memory: then it shows the montage already.
+    if (m_montagePixels.isBlockOf(montagePicture, kFirstMontageSlot))
+        return;
     m_montagePixels.paint(montagePicture, kFirstMontageSlot);
 }
 

@@ -18,6 +18,10 @@ struct FullCapture
     int montagePass = 0;
     bool evaluating = false;
     IgnoreMarks ignored{};
+    // The montage picture is the main montage window's own, about to be made anew by the
+    // run: slot 100 becomes that picture's memory where its layout lets it (the window then
+    // shows what the run writes), instead of a copy of it.
+    bool montageInPlace = false;
 };
 
 // Shows one size message (critical icon); it may yield.

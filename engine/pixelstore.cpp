@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -104,9 +105,12 @@ void PixelStore::size(int width, int height, int lastSlot, std::size_t byteLimit
     // Blocks that keep their place and their bytes keep what they were captured from.
     const bool blocksStay =
         bytes <= m_capacity && contents == Contents::Unwritten && maxX == m_maxX && maxY == m_maxY;
-    if (!blocksStay)
+    if (!blocksStay) {
         m_captured.clear();
+        m_views.clear();
+    }
     m_captured.resize(slotCount);
+    m_views.resize(slotCount);
     if (bytes <= m_capacity) {
         if (contents == Contents::Zero)
             std::memset(m_bytes, 0, bytes);
@@ -114,6 +118,7 @@ void PixelStore::size(int width, int height, int lastSlot, std::size_t byteLimit
         // Free first so an old and a new store are never held at once.
         clear();
         m_captured.assign(slotCount, Captured{});
+        m_views.assign(slotCount, View{});
         m_buffer = allocate(bytes);
         m_bytes = m_buffer->data;
         m_capacity = bytes;
@@ -136,10 +141,11 @@ void PixelStore::extendSlots(int lastSlot, std::size_t byteLimit)
     if (bytes > byteLimit)
         throw VbError(kErrOutOfMemory);
     m_captured.resize(static_cast<std::size_t>(lastSlot - m_firstSlot) + 1);
+    m_views.resize(static_cast<std::size_t>(lastSlot - m_firstSlot) + 1);
     if (bytes <= m_capacity) {
         std::memset(m_bytes + m_byteCount, 0, bytes - m_byteCount);
     } else {
-        std::unique_ptr<Buffer> grown = allocate(bytes);
+        std::shared_ptr<Buffer> grown = allocate(bytes);
         std::memcpy(grown->data, m_bytes, m_byteCount);
         m_buffer = std::move(grown);
         m_bytes = m_buffer->data;
@@ -149,9 +155,9 @@ void PixelStore::extendSlots(int lastSlot, std::size_t byteLimit)
     m_maxSlot = static_cast<std::int16_t>(lastSlot);
 }
 
-std::unique_ptr<PixelStore::Buffer> PixelStore::allocate(std::size_t bytes)
+std::shared_ptr<PixelStore::Buffer> PixelStore::allocate(std::size_t bytes)
 {
-    auto buffer = std::make_unique<Buffer>();
+    auto buffer = std::make_shared<Buffer>();
     buffer->bytes = bytes;
     constexpr std::size_t kMapFrom = std::size_t{4} << 20;
     if (bytes >= kMapFrom) {
@@ -183,6 +189,7 @@ PixelStore::Buffer::~Buffer()
 void PixelStore::clear()
 {
     m_captured.clear();
+    m_views.clear();
     m_buffer.reset();
     m_bytes = nullptr;
     m_capacity = 0;
@@ -209,19 +216,26 @@ bool PixelStore::holdsCapture(const QImage& picture, int slot) const noexcept
     if (!isSized() || picture.isNull() || slot < m_firstSlot || slot > m_maxSlot ||
         i >= m_captured.size())
         return false;
+    if (i < m_views.size() && m_views[i].top)
+        return m_views[i].picture.cacheKey() == picture.cacheKey();
     const Captured& c = m_captured[i];
     return c.key != 0 && c.key == picture.cacheKey() && c.writeAccesses == m_writeAccesses;
 }
 
 void PixelStore::capture(const QImage& picture, int slot)
 {
+    requireSlot(slot);
+    // The margin keeps what the block read: a viewed block is taken in first.
+    ownBlock(slot);
     writeBlock(picture, slot, false);
     forgetCapture(slot);
 }
 
 void PixelStore::captureBlock(const QImage& picture, int slot)
 {
+    requireSlot(slot);
     forgetCapture(slot);
+    m_views[static_cast<std::size_t>(slot - m_firstSlot)] = View{};
     writeBlock(picture, slot, true);
     const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
     if (!picture.isNull() && i < m_captured.size())
@@ -232,12 +246,15 @@ void PixelStore::clearBlock(int slot)
 {
     requireSlot(slot);
     forgetCapture(slot);
+    m_views[static_cast<std::size_t>(slot - m_firstSlot)] = View{};
     std::memset(m_bytes + offset(0, 0, 0, slot), 0, blockBytes());
 }
 
 void PixelStore::writeBlock(const QImage& picture, int slot, bool clearRest)
 {
     requireSlot(slot);
+    if (!picture.isNull())
+        ++m_blockCopies;
 
     QImage converted;
     const QImage* src = &picture;
@@ -313,4 +330,192 @@ void PixelStore::paint(QImage& picture, int slot) const
                 out[x] = qRgb(in[2], in[1], in[0]);
         }
     }
+}
+
+namespace {
+
+// Whether a picture's rows can stand for a block of blocks' width maxX + 1 as they are.
+bool readableInPlace(const QImage& p, int maxX, int maxY)
+{
+    if (p.isNull() || p.format() != QImage::Format_BGR888)
+        return false;
+    const qsizetype need = 3 * (static_cast<qsizetype>(maxX) + 1);
+    if (p.bytesPerLine() < need)
+        return false;
+    if (p.width() > maxX)
+        return true;
+    // A narrower picture: what its rows hold beyond its width must read as the margin.
+    const qsizetype from = 3 * static_cast<qsizetype>(p.width());
+    const int rows = std::min(p.height(), maxY + 1);
+    for (int r = 0; r < rows; ++r) {
+        const uchar* line = p.constScanLine(r);
+        for (qsizetype b = from; b < need; ++b)
+            if (line[b] != 0)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const std::uint8_t* PixelStore::zeroRow() noexcept
+{
+    // As long as the longest store row (32768 pixels).
+    static const std::uint8_t zeros[3 * 32768] = {};
+    return zeros;
+}
+
+bool PixelStore::viewBlock(const QImage& picture, int slot)
+{
+    requireSlot(slot);
+    if (!readableInPlace(picture, m_maxX, m_maxY))
+        return false;
+    View& v = m_views[static_cast<std::size_t>(slot - m_firstSlot)];
+    if (v.top && v.picture.cacheKey() == picture.cacheKey())
+        return true;
+    forgetCapture(slot);
+    releaseOwnBlock(slot);
+    ++m_viewsTaken;
+    v.picture = picture;
+    v.top = v.picture.constBits();
+    v.down = v.picture.bytesPerLine();
+    v.rows = std::min(v.picture.height(), static_cast<int>(m_maxY) + 1);
+    return true;
+}
+
+bool PixelStore::isViewed(int slot) const noexcept
+{
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    return slot >= m_firstSlot && i < m_views.size() && m_views[i].top;
+}
+
+std::size_t PixelStore::ownBlockBytes() const noexcept
+{
+    if (!isSized())
+        return 0;
+    std::size_t own = 0;
+    for (int slot = m_firstSlot; slot <= m_maxSlot; ++slot)
+        if (!isViewed(slot))
+            own += blockBytes();
+    return own;
+}
+
+void PixelStore::ownBlock(int slot) const
+{
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    if (slot < m_firstSlot || i >= m_views.size() || !m_views[i].top)
+        return;
+    const std::size_t n = rowBytes();
+    for (int y = 0; y <= m_maxY; ++y)
+        std::memcpy(m_bytes + offset(0, 0, y, slot), readRow(y, slot), n);
+    m_views[i] = View{};
+}
+
+void PixelStore::ownEveryBlock() const
+{
+    if (!isSized())
+        return;
+    for (int slot = m_firstSlot; slot <= m_maxSlot; ++slot)
+        ownBlock(slot);
+}
+
+void PixelStore::releaseOwnBlock(int slot) noexcept
+{
+#ifdef MADV_DONTNEED
+    if (!m_buffer || !m_buffer->mapped)
+        return;
+    // Whole pages inside the block only: its neighbours keep theirs. They read 0 afterwards.
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t from = (offset(0, 0, 0, slot) + page - 1) / page * page;
+    const std::size_t to = (offset(0, 0, 0, slot) + blockBytes()) / page * page;
+    if (to > from)
+        ::madvise(m_bytes + from, to - from, MADV_DONTNEED);
+#else
+    (void)slot;
+#endif
+}
+
+PixelStore::Reader PixelStore::reader() const
+{
+    Reader r;
+    r.m_sized = isSized();
+    r.m_keep = m_buffer;
+    r.m_firstSlot = m_firstSlot;
+    r.m_maxX = m_maxX;
+    r.m_maxY = m_maxY;
+    r.m_maxSlot = isSized() ? m_maxSlot : 0;
+    if (!isSized())
+        return r;
+    for (int slot = m_firstSlot; slot <= m_maxSlot; ++slot) {
+        const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+        if (i < m_views.size() && m_views[i].top) {
+            r.m_pictures.push_back(m_views[i].picture);
+            r.m_top.push_back(m_views[i].top);
+            r.m_down.push_back(m_views[i].down);
+            r.m_rows.push_back(m_views[i].rows);
+        } else {
+            r.m_pictures.emplace_back();
+            r.m_top.push_back(m_bytes + offset(0, 0, m_maxY, slot));
+            r.m_down.push_back(-static_cast<std::ptrdiff_t>(rowBytes()));
+            r.m_rows.push_back(m_maxY + 1);
+        }
+    }
+    return r;
+}
+
+const std::uint8_t* PixelStore::Reader::row(int y, int slot) const noexcept
+{
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    const int r = m_maxY - y;
+    return r < m_rows[i] ? m_top[i] + m_down[i] * r : zeroRow();
+}
+
+bool PixelStore::adoptBlock(const QImage& picture, int slot)
+{
+    requireSlot(slot);
+    const qsizetype rowLength = 3 * (static_cast<qsizetype>(m_maxX) + 1);
+    // Nobody else may hold the picture: they would see the writes.
+    if (picture.isNull() || !picture.isDetached() || picture.format() != QImage::Format_BGR888 ||
+        picture.bytesPerLine() < rowLength || picture.height() != m_maxY + 1 ||
+        picture.width() > m_maxX + 1)
+        return false;
+    forgetCapture(slot);
+    releaseOwnBlock(slot);
+    // The margin right of the picture reads 0, as after a capture into a cleared block.
+    auto* bits = const_cast<std::uint8_t*>(picture.constBits());
+    const qsizetype from = 3 * static_cast<qsizetype>(picture.width());
+    if (from < rowLength)
+        for (int r = 0; r < picture.height(); ++r)
+            std::memset(bits + picture.bytesPerLine() * r + from, 0,
+                        static_cast<std::size_t>(rowLength - from));
+    ++m_viewsTaken;
+    View& v = m_views[static_cast<std::size_t>(slot - m_firstSlot)];
+    v.picture = picture;
+    v.top = bits;
+    v.down = picture.bytesPerLine();
+    v.rows = picture.height();
+    v.writable = true;
+    return true;
+}
+
+bool PixelStore::isBlockOf(const QImage& picture, int slot) const noexcept
+{
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    return slot >= m_firstSlot && i < m_views.size() && m_views[i].top && !picture.isNull() &&
+           m_views[i].top == picture.constBits() && picture.size() == m_views[i].picture.size();
+}
+
+PixelStore::Writer PixelStore::writer(int slot)
+{
+    requireSlot(slot);
+    ++m_writeAccesses;
+    const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+    if (m_views[i].top && m_views[i].writable) {
+        // Store row y is the picture's row maxY - y.
+        View& v = m_views[i];
+        return {const_cast<std::uint8_t*>(v.top) + v.down * m_maxY, -v.down,
+                std::make_shared<QImage>(v.picture)};
+    }
+    ownBlock(slot);
+    return {m_bytes + offset(0, 0, 0, slot), static_cast<std::ptrdiff_t>(rowBytes()), m_buffer};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,7 +64,7 @@ public:
         if (x < 0 || y < 0 || x > m_maxX || y > m_maxY || slot < m_firstSlot || slot > m_maxSlot ||
             c < 0 || c > 2 || !m_bytes)
             return 0;
-        return m_bytes[offset(c, x, y, slot)];
+        return readRow(y, slot)[3 * static_cast<std::size_t>(x) + static_cast<std::size_t>(c)];
     }
 
     // The three bytes (blue, green, red) of (x, y) in a slot, or nothing outside the store.
@@ -72,7 +73,7 @@ public:
         if (x < 0 || y < 0 || x > m_maxX || y > m_maxY || slot < m_firstSlot || slot > m_maxSlot ||
             !m_bytes)
             return nullptr;
-        return m_bytes + offset(0, x, y, slot);
+        return readRow(y, slot) + 3 * static_cast<std::size_t>(x);
     }
 
     // Offset of a byte; the arguments must lie inside the store.
@@ -87,23 +88,85 @@ public:
     }
 
     // Start of store row y of a slot; both must lie inside the store. Handing out the bytes
-    // for writing forgets what the blocks were captured from (see holdsCapture()).
-    std::uint8_t* row(int y, int slot) noexcept
+    // for writing forgets what the blocks were captured from (see holdsCapture()) and makes
+    // a viewed block the store's own copy first.
+    std::uint8_t* row(int y, int slot)
     {
         ++m_writeAccesses;
+        ownBlock(slot);
         return m_bytes + offset(0, 0, y, slot);
     }
-    const std::uint8_t* row(int y, int slot) const noexcept
-    {
-        return m_bytes + offset(0, 0, y, slot);
-    }
+    const std::uint8_t* row(int y, int slot) const noexcept { return readRow(y, slot); }
 
-    std::span<const std::uint8_t> bytes() const { return {m_bytes, m_byteCount}; }
+    // The whole buffer in the layout above. Viewed blocks are copied in first (they become
+    // the store's own), so this is for looking at a store whole, not for a run's reads.
+    std::span<const std::uint8_t> bytes() const
+    {
+        ownEveryBlock();
+        return {m_bytes, m_byteCount};
+    }
     std::span<std::uint8_t> bytes()
     {
         ++m_writeAccesses;
+        ownEveryBlock();
         return {m_bytes, m_byteCount};
     }
+
+    // Lets a slot read a picture's own rows in place instead of a copy of them, when the
+    // picture can be read so: 24-bit blue, green, red rows top-down, each with a whole store
+    // row of bytes (wide enough, or what lies beyond its width is 0). The block then reads
+    // exactly as after captureBlock(); the store keeps the picture (shared, never written).
+    // Returns false, changing nothing, when the picture cannot be read in place.
+    bool viewBlock(const QImage& picture, int slot);
+    // Whether a slot reads a picture in place, and how many bytes of blocks the store holds
+    // in memory of its own (every slot that does not read in place).
+    bool isViewed(int slot) const noexcept;
+    // As viewBlock(), for a block the store is to write too: the picture's own memory becomes
+    // the block, so what is written into the block is what the picture shows (one buffer for
+    // both). Only writer() writes in place; any other write makes the block the store's own
+    // copy first. The picture must be in the store's byte order with rows a whole store row
+    // long and as many rows as the block; its bytes beyond its width are set to 0 (they are
+    // the block's margin). Returns false, changing nothing, otherwise.
+    bool adoptBlock(const QImage& picture, int slot);
+    // Whether the slot's block is that picture's memory.
+    bool isBlockOf(const QImage& picture, int slot) const noexcept;
+    std::size_t ownBlockBytes() const noexcept;
+    // Blocks written from a picture (captures) and pictures taken to be read in place, since
+    // the store was made.
+    std::uint64_t blockCopies() const noexcept { return m_blockCopies; }
+    std::uint64_t viewsTaken() const noexcept { return m_viewsTaken; }
+
+    // What a run on other threads reads: the rows of every block as they are now, kept
+    // alive (with the pictures read in place) however the store changes meanwhile.
+    class Reader
+    {
+    public:
+        const std::uint8_t* row(int y, int slot) const noexcept;
+        int maxX() const { return m_maxX; }
+        int maxY() const { return m_maxY; }
+        int maxSlot() const { return m_maxSlot; }
+        bool isSized() const { return m_sized; }
+
+    private:
+        friend class PixelStore;
+        std::shared_ptr<const void> m_keep;
+        std::vector<QImage> m_pictures;
+        std::vector<const std::uint8_t*> m_top;
+        std::vector<std::ptrdiff_t> m_down;
+        std::vector<int> m_rows;
+        int m_firstSlot = 0, m_maxX = 0, m_maxY = 0, m_maxSlot = 0;
+        bool m_sized = false;
+    };
+    Reader reader() const;
+    // A slot's rows for writing on other threads: row y is at row0 + y * step. The memory
+    // stays alive while `keep` is held, even if the store is sized anew meanwhile.
+    struct Writer
+    {
+        std::uint8_t* row0 = nullptr;
+        std::ptrdiff_t step = 0;
+        std::shared_ptr<const void> keep;
+    };
+    Writer writer(int slot);
 
     // Copies a picture into a slot's block, top-left aligned and cut at the block's right and
     // bottom edges; the rest of the block keeps what it held. A null picture copies nothing.
@@ -142,7 +205,7 @@ private:
         std::size_t bytes = 0;
         bool mapped = false;
     };
-    static std::unique_ptr<Buffer> allocate(std::size_t bytes);
+    static std::shared_ptr<Buffer> allocate(std::size_t bytes);
 
     void requireSlot(int slot) const;
     // capture() and captureBlock(); clearRest writes 0 where the picture does not reach.
@@ -161,10 +224,54 @@ private:
         std::uint64_t writeAccesses = 0;
     };
     void forgetCapture(int slot) noexcept;
+
+    // A picture a slot reads in place: its store row maxY - r is the picture's row r for r
+    // below `rows`, and 0 beyond.
+    struct View
+    {
+        QImage picture;
+        const std::uint8_t* top = nullptr;
+        std::ptrdiff_t down = 0;
+        int rows = 0;
+        bool writable = false; // adopted: writer() writes into the picture itself
+    };
+    const std::uint8_t* readRow(int y, int slot) const noexcept
+    {
+        const std::size_t i = static_cast<std::size_t>(slot - m_firstSlot);
+        if (i < m_views.size() && m_views[i].top) {
+            const View& v = m_views[i];
+            const int r = m_maxY - y;
+            return r < v.rows ? v.top + v.down * r : zeroRow();
+        }
+        return m_bytes + offset(0, 0, y, slot);
+    }
+    static const std::uint8_t* zeroRow() noexcept;
+    // Copies a viewed block into the store's own memory and stops viewing it.
+    void ownBlock(int slot) const;
+    void ownEveryBlock() const;
+    // Gives the memory of a slot's own block back to the system where it can.
+    void releaseOwnBlock(int slot) noexcept;
+    mutable std::vector<View> m_views;
+    // Counted from the threads that capture side by side; a store may still be moved.
+    struct Count
+    {
+        std::atomic<std::uint64_t> n{0};
+        Count() = default;
+        Count(const Count& o) : n(o.n.load()) {}
+        Count& operator=(const Count& o)
+        {
+            n = o.n.load();
+            return *this;
+        }
+        operator std::uint64_t() const { return n; }
+        void operator++() { ++n; }
+    };
+    Count m_blockCopies;
+    Count m_viewsTaken;
     std::vector<Captured> m_captured;
     std::uint64_t m_writeAccesses = 0;
 
-    std::unique_ptr<Buffer> m_buffer;
+    std::shared_ptr<Buffer> m_buffer;
     std::uint8_t* m_bytes = nullptr;
     std::size_t m_byteCount = 0;
     std::size_t m_capacity = 0;

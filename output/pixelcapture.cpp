@@ -31,19 +31,27 @@ const QImage& shownImage(const PictureBox* box)
     return boxImage(box);
 }
 
+// What a source window shows: its picture itself while nothing is drawn over it, so the
+// store knows the same picture again on the next run (each run gives the box a new view).
+const QImage& shownPicture(const PictureBox* box)
+{
+    return box->showsPictureAsIs() ? box->picture() : boxImage(box);
+}
+
 } // namespace
 
-void loadPixelsFromWindows()
+void loadPixelsFromWindows(bool montageInPlace)
 {
     const MainModule& mm = mainModule();
     FullCapture in;
     in.montagePicture = &shownImage(mainMontageWindow().PictureFile);
     std::vector<const QImage*> pictures;
     for (int k = 1; k <= mm.imageCount && k < kPictureWindowSlots; ++k)
-        pictures.push_back(&shownImage(pictureWindow(k).PictureFile));
+        pictures.push_back(&shownPicture(pictureWindow(k).PictureFile));
     in.pictures = pictures;
     in.montagePass = mm.montagePass;
     in.evaluating = mm.evaluating;
+    in.montageInPlace = montageInPlace;
     if (FormMontage* main = formMontageIfLoaded()) {
         for (int i = 0; i < 10; ++i)
             in.ignored[static_cast<std::size_t>(i)] = main->isIgnoreChecked(i);
@@ -73,11 +81,12 @@ void loadPreviewPixelsFromWindow()
     pixelModule().LoadPreviewPixels(shownImage(previewWindow().PicturePreview));
 }
 
-void drawPreviewPixelsToWindow()
+void drawPreviewPixelsToWindow(bool show)
 {
     PictureBox* box = previewWindow().PicturePreview;
     pixelModule().DrawPreviewPixels(boxImage(box));
-    box->refresh();
+    if (show)
+        box->refresh();
 }
 
 void drawMontagePixelsToWindow()

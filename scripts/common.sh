@@ -21,14 +21,18 @@ on_failure()
 }
 trap on_failure ERR
 
-# Installs the Debian packages of scripts/packages.txt that are missing. As root it runs
-# apt-get itself with its own progress shown; otherwise it prints the command to run as
-# root: through su, which every Debian 12 has, or through sudo where that is set up.
+# Installs the Debian packages of scripts/packages.txt (and of any further lists named as
+# arguments) that are missing. As root it runs apt-get itself with its own progress shown;
+# otherwise it prints the command to run as root: through su, which every Debian 12 has, or
+# through sudo where that is set up.
 setup_packages()
 {
     step "checking the Debian packages Quorvix needs"
-    local wanted missing=()
-    mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$QV_TOP/scripts/packages.txt")
+    local wanted missing=() list
+    wanted=()
+    for list in "$QV_TOP/scripts/packages.txt" "$@"; do
+        mapfile -t -O "${#wanted[@]}" wanted < <(grep -vE '^\s*(#|$)' "$list")
+    done
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$p")

@@ -6,6 +6,8 @@
 #include "output/formmontagepicture.h"
 #include "output/formpreview.h"
 #include "output/picturewindows.h"
+#include "output/pixelcapture.h"
+#include "output/previewrepaints.h"
 #include "platform/forms/doevents.h"
 #include "platform/forms/picturebox.h"
 #include "shell/formmontage.h"
@@ -19,7 +21,7 @@ void CreateRun::captureAndMontage()
     previewPictureBox().clearPicture();
     previewWindow().showModeless(&m_main);
     doEvents();
-    LoadPixels(0);
+    LoadPixelsForMontage();
     LoadPreviewPixels();
 
     ChunkRun run;
@@ -33,11 +35,14 @@ void CreateRun::captureAndMontage()
     run.offsets = m_mm.offsets;
 
     m_stage = 8400;
-    runChunkMontage(pixelModule(), run, [this](int) {
+    PreviewRepaints repaints;
+    runChunkMontage(pixelModule(), run, [this, &repaints](int) {
         // The preview box is looked up anew after every yield: the user may have closed it.
+        // Every row goes into its picture; the screen is shown it once a frame.
         m_stage = 10300;
-        DrawPreviewPixels();
-        previewPictureBox().refresh();
+        drawPreviewPixelsToWindow(false);
+        if (repaints.due())
+            previewPictureBox().refresh();
         doEvents();
         m_stage = 8500;
     });

@@ -26,6 +26,11 @@ void LoadPixels(int mode)
         throw VbError(kErrInvalidCall);
 }
 
+void LoadPixelsForMontage()
+{
+    loadPixelsFromWindows(true);
+}
+
 void LoadPreviewPixels()
 {
     loadPreviewPixelsFromWindow();

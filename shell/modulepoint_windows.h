@@ -12,6 +12,9 @@ class PictureBox;
 // the picture-size check on pass 0 outside an increment evaluation); 1: the extra montage
 // windows 0 to 6 into slots 100 to 106. VbError 5 for any other mode.
 void LoadPixels(int mode);
+// LoadPixels(0) for a montage run: slot 100 is the main montage window's cleared picture
+// itself where its layout allows (one buffer for both), so painting it back costs nothing.
+void LoadPixelsForMontage();
 void LoadPreviewPixels();
 // Slot 100 into the main montage window's picture; the preview store into the preview
 // picture.

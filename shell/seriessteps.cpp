@@ -154,10 +154,12 @@ qint64 heldPictureBytes()
     for (int w = 0; w < kMontageWindowSlots; ++w)
         if (montageWindowLoaded(w))
             count(*montageWindow(w).PictureFile);
+    // The stores' blocks of their own only: a block that reads a window's picture in place
+    // is that picture's memory, counted above.
     const ModulePoint& stores = pixelModule();
-    total +=
-        static_cast<qint64>(stores.sourcePixels().byteCount() + stores.montagePixels().byteCount() +
-                            stores.previewPixels().byteCount() + idlePictureBufferBytes());
+    total += static_cast<qint64>(stores.sourcePixels().ownBlockBytes() +
+                                 stores.montagePixels().ownBlockBytes() +
+                                 stores.previewPixels().ownBlockBytes() + idlePictureBufferBytes());
     return total;
 }
 

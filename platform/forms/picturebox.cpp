@@ -136,6 +136,13 @@ bool PictureBox::pictureCoversBox() const
            m_picture.height() >= height();
 }
 
+bool PictureBox::showsPictureAsIs() const
+{
+    // A write into the view would have made it a copy of its own, with other bits.
+    return m_imageMayBeView && !m_picture.isNull() && m_image.size() == size() &&
+           m_image.size() == m_picture.size() && m_image.constBits() == m_picture.constBits();
+}
+
 void PictureBox::setPicture(const QImage& picture)
 {
     // A picture already in the box's format is shared, not copied.

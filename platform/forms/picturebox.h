@@ -44,6 +44,11 @@ public:
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage& picture() const { return m_picture; }
 
+    // Whether the persistent image is still the loaded picture itself, nothing drawn over it
+    // and its size the picture's: then picture() stands for what the box shows, and keeps
+    // its identity from one showing to the next.
+    bool showsPictureAsIs() const;
+
     // The two images the box holds now (the persistent image as it stands, which may share
     // the picture's pixels, and the picture), for a count of the memory they take.
     std::array<const QImage*, 2> heldImages() const { return {&m_image, &m_picture}; }

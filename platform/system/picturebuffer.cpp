@@ -31,7 +31,7 @@ struct Pool
     std::size_t idleBytes = 0;
     // Enough for one series of large pictures, so the run after it needs no fresh memory.
     std::size_t idleLimit = std::size_t{1} << 30;
-    PictureBufferMode mode = PictureBufferMode::HugePagesReused;
+    PictureBufferMode mode = PictureBufferMode::Reused;
 };
 
 Pool& pool()
@@ -52,7 +52,8 @@ void release(void* info)
     Pool& p = pool();
     {
         const std::lock_guard guard(p.lock);
-        if (p.mode == PictureBufferMode::HugePagesReused && m->bytes <= p.idleLimit) {
+        if ((p.mode == PictureBufferMode::HugePagesReused || p.mode == PictureBufferMode::Reused) &&
+            m->bytes <= p.idleLimit) {
             while (!p.idle.empty() && p.idleBytes + m->bytes > p.idleLimit) {
                 unmap(p.idle.front());
                 p.idleBytes -= p.idle.front().bytes;
@@ -86,7 +87,8 @@ Mapping take(std::size_t bytes)
     if (data == MAP_FAILED)
         throw VbError(kErrOutOfMemory);
 #ifdef MADV_HUGEPAGE
-    ::madvise(data, bytes, MADV_HUGEPAGE);
+    if (p.mode == PictureBufferMode::HugePages || p.mode == PictureBufferMode::HugePagesReused)
+        ::madvise(data, bytes, MADV_HUGEPAGE);
 #endif
     return {data, bytes};
 }
@@ -158,6 +160,6 @@ void setPictureBufferMode(PictureBufferMode mode)
         const std::lock_guard guard(pool().lock);
         pool().mode = mode;
     }
-    if (mode != PictureBufferMode::HugePagesReused)
+    if (mode != PictureBufferMode::HugePagesReused && mode != PictureBufferMode::Reused)
         releaseIdlePictureBuffers();
 }

@@ -61,12 +61,12 @@ private:
     int m_picture;
 };
 
-// What a montage run holds per byte of decoded picture: each picture once in its window and
-// once in the source store, and the montage with its store and picture, reckoned as one more
-// picture (the windows' screen buffers are no larger than the screen). The run benchmark
-// measured 2.43 times the decoded pictures at the peak of a first run of ten pictures:
-// 2.43 x 10 / 11 = 2.21, rounded up.
-inline constexpr double kRunBytesPerPictureByte = 2.25;
+// What a montage run holds per byte of decoded picture: each picture once, in its window
+// (the source store reads it in place), and the montage, one buffer for its store and its
+// picture, reckoned as one more picture (the windows' screen buffers are no larger than the
+// screen). The end-to-end benchmark measured 1.23 times the decoded pictures at the peak of
+// a first run of ten pictures: 1.23 x 10 / 11 = 1.12, rounded up.
+inline constexpr double kRunBytesPerPictureByte = 1.25;
 
 // The memory a series and its montage may take: what the machine has available when the
 // load starts (availableMemory(): free memory, and the room under a memory limit of the

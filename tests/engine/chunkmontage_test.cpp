@@ -478,6 +478,111 @@ TEST(ChunkMontage, MatchesItsDefinitionWithOffsetsIgnoredPicturesAndEveryIncreme
     }
 }
 
+// Every method at the increments a user meets (1 for a new user, 3, and 10, the usual),
+// plain and with an ignored first picture and offsets, on pictures large enough for the
+// bands to be scored on many threads at once: each montage and each preview row as the
+// pixel-by-pixel definition makes them.
+TEST(ChunkMontage, EveryMethodAtIncrements1And3And10MatchesItsDefinition)
+{
+    struct Variant
+    {
+        bool ignoreFirst;
+        bool offsets;
+        int shiftBelow; // bands shifted below every picture's bottom edge but the ignored one
+        bool allLeft;   // every picture but the ignored one starts right of the first chunks
+    };
+    for (int method = 0; method < kExposureMethodCount; ++method)
+        for (const int increment : {1, 3, 10})
+            for (const Variant v : {Variant{false, false, 0, false}, Variant{true, true, 0, false},
+                                    Variant{true, true, 2, false}, Variant{true, true, 0, true}}) {
+                MontageRun r;
+                // Pictures the store reads in place (24-bit blue-green-red rows at least a
+                // store row long) and pictures it copies.
+                const auto bgr = [](const QImage& p) {
+                    return p.convertToFormat(QImage::Format_BGR888);
+                };
+                r.pictures = {bgr(noise(92, 71, 11)), bgr(noise(92, 71, 12)),
+                              bgr(noise(88, 75, 13)), noise(92, 71, 14), bgr(noise(95, 69, 15))};
+                r.w = 92;
+                r.h = 71;
+                r.run.increment = increment;
+                r.run.methodFlags = methodFlagsFor(method);
+                r.run.ignored[0] = v.ignoreFirst;
+                if (v.offsets) {
+                    r.run.offsets.imageOffsets[1] = {30, 30};
+                    r.run.offsets.imageOffsets[2] = {37, 24};
+                    r.run.offsets.imageOffsets[3] = {22, 36};
+                    r.run.offsets.imageOffsets[4] = {30, 41};
+                    r.run.offsets.imageOffsets[5] = {26, 30};
+                    r.run.offsets.originX = 30;
+                    r.run.offsets.originY = 30;
+                    if (v.allLeft) {
+                        // The first column of chunks lies left of every picture but the
+                        // ignored one: picture 1 wins it with the position carried from the
+                        // chunk before, the last of the band below.
+                        r.run.offsets.imageOffsets[2] = {22, 24};
+                        r.run.offsets.imageOffsets[4] = {28, 41};
+                    }
+                    // Shifted down far enough, the first bands lie below every picture: the
+                    // ignored picture 1 wins them with the position carried from the chunk
+                    // before, the last one of the band below for a band's first chunk.
+                    r.run.verticalShift = v.shiftBelow ? -(increment + 8) : -2;
+                }
+                r.montage = filled(92, 71, kCleared);
+                r.preview = filled(156, 156, kCleared);
+                std::vector<const QImage*> ptrs;
+                for (const QImage& p : r.pictures)
+                    ptrs.push_back(&p);
+                r.pixels.LoadPixels(FullCapture{&r.montage, ptrs}, {});
+                r.pixels.LoadPreviewPixels(r.preview);
+                ASSERT_TRUE(r.pixels.sourcePixels().isViewed(1));
+                ASSERT_FALSE(r.pixels.sourcePixels().isViewed(3));
+                ASSERT_TRUE(r.pixels.sourcePixels().isViewed(5));
+                r.run.montageWidth = r.w;
+                r.run.montageHeight = r.h;
+                r.run.imageCount = static_cast<int>(r.pictures.size());
+                const std::vector<std::uint8_t> expected = montageByDefinition(r.pixels, r.run);
+                std::vector<int> rows;
+                std::vector<std::vector<std::uint8_t>> previewRows;
+                runChunkMontage(r.pixels, r.run, [&](int row) {
+                    rows.push_back(row);
+                    const std::uint8_t* p = std::as_const(r.pixels).previewPixels().row(row, 0);
+                    previewRows.emplace_back(p, p + r.pixels.previewPixels().rowBytes());
+                });
+                const std::span<const std::uint8_t> made =
+                    std::as_const(r.pixels).montagePixels().bytes().subspan(0, expected.size());
+                ASSERT_TRUE(std::equal(made.begin(), made.end(), expected.begin()))
+                    << "method " << method << ", increment " << increment << ", ignored "
+                    << v.ignoreFirst;
+                // Each preview row, when it is shown, is the definition's: the band's bottom
+                // montage row, column p from montage column p / fx.
+                ASSERT_EQ(rows,
+                          previewRowSequence(r.pixels.montagePixels().maxY(),
+                                             r.pixels.previewPixels().maxY(), r.h, increment));
+                const PixelStore& m = r.pixels.montagePixels();
+                const PixelStore& pv = r.pixels.previewPixels();
+                const float fx = float(pv.maxX()) / float(m.maxX());
+                const float fy = float(pv.maxY()) / float(m.maxY());
+                const ChunkGrid g = chunkGrid(m.maxY(), r.w, r.h, increment);
+                std::size_t shown = 0;
+                int last = -999;
+                for (int y0 = g.firstRow; y0 <= g.rowLimit; y0 += increment) {
+                    const int row = previewRowOf(y0, fy);
+                    if (row == last)
+                        continue;
+                    last = row;
+                    for (int p = 0; p <= pv.maxX(); ++p) {
+                        const int mx = static_cast<int>(roundHalfEven(float(p) / fx));
+                        const std::size_t at = m.offset(0, mx, y0, ModulePoint::kFirstMontageSlot);
+                        ASSERT_EQ(previewRows[shown][3 * std::size_t(p) + 1], expected[at + 1])
+                            << "method " << method << ", increment " << increment << ", row "
+                            << row;
+                    }
+                    ++shown;
+                }
+            }
+}
+
 TEST(ChunkMontage, Refusals)
 {
     ModulePoint pixels;

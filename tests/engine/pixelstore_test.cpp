@@ -162,6 +162,71 @@ TEST(StoreLayout, LargerPictureIsCutAtTheRightAndBottom)
     EXPECT_EQ(m.PointRed(7, 7, 2), qRed(two.pixel(7, 0)));
 }
 
+// A picture is read in place only where its rows read exactly as a captured block would:
+// in the store's byte order, a whole store row long, and 0 beyond its width.
+TEST(StoreViews, OnlyPicturesThatReadAsTheirBlockAreReadInPlace)
+{
+    const QImage one = pattern(20, 10, QImage::Format_BGR888, 1);
+    // 18 pixels wide in rows of 20 pixels' bytes: what lies beyond is 0, or not.
+    QImage wideRows(20, 10, QImage::Format_BGR888);
+    wideRows.fill(Qt::black);
+    QImage narrow(wideRows.bits(), 18, 10, wideRows.bytesPerLine(), QImage::Format_BGR888);
+    narrow.fill(qRgb(9, 8, 7));
+    QImage junk = wideRows.copy();
+    junk.setPixel(19, 4, qRgb(5, 5, 5));
+    const QImage junkNarrow(junk.constBits(), 18, 10, junk.bytesPerLine(), QImage::Format_BGR888);
+    struct Case
+    {
+        const char* name;
+        QImage picture;
+        bool inPlace;
+    } cases[] = {
+        {"same size", pattern(20, 10, QImage::Format_BGR888, 2), true},
+        {"wider and taller", pattern(23, 13, QImage::Format_BGR888, 3), true},
+        {"shorter", pattern(20, 6, QImage::Format_BGR888, 4), true},
+        {"narrower, rows of 0 beyond", narrow, true},
+        {"narrower, other bytes beyond", junkNarrow, false},
+        {"narrower rows", pattern(17, 10, QImage::Format_BGR888, 5), false},
+        {"other byte order", pattern(20, 10, QImage::Format_RGB888, 6), false},
+        {"32 bits", pattern(20, 10, QImage::Format_RGB32, 7), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModulePoint m;
+        ModulePoint copied;
+        const std::array<const QImage*, 2> pics{&one, &c.picture};
+        m.LoadPixels(FullCapture{&one, pics}, {});
+        EXPECT_EQ(m.sourcePixels().isViewed(2), c.inPlace);
+        // Read either way, the block is what a capture into a cleared block makes of it.
+        PixelStore& s = copied.sourcePixels();
+        s.size(20, 10, 2, 1 << 20);
+        s.captureBlock(c.picture, 2);
+        for (int y = 0; y <= s.maxY(); ++y)
+            for (int x = 0; x <= s.maxX(); ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_EQ(m.sourcePixels().channel(ch, x, y, 2), s.channel(ch, x, y, 2))
+                        << x << "," << y;
+        // The store's own memory holds only what it copied.
+        EXPECT_EQ(m.sourcePixels().ownBlockBytes(),
+                  (c.inPlace ? 0u : 1u) * m.sourcePixels().blockBytes());
+    }
+}
+
+TEST(StoreViews, WritingIntoAViewedBlockCopiesItFirst)
+{
+    const QImage one = pattern(20, 10, QImage::Format_BGR888, 1);
+    const QImage before = one.copy();
+    ModulePoint m;
+    const std::array<const QImage*, 1> pics{&one};
+    m.LoadPixels(FullCapture{&one, pics}, {});
+    ASSERT_TRUE(m.sourcePixels().isViewed(1));
+    m.sourcePixels().row(m.sourcePixels().maxY(), 1)[0] = 77;
+    EXPECT_FALSE(m.sourcePixels().isViewed(1));
+    EXPECT_EQ(m.PointBlue(0, m.sourcePixels().maxY(), 1), 77);
+    EXPECT_EQ(m.PointRed(1, m.sourcePixels().maxY(), 1), qRed(one.pixel(1, 0)));
+    EXPECT_EQ(one, before);
+}
+
 TEST(StoreReaders, ReturnZeroOutsideEveryBound)
 {
     ModulePoint m;
