@@ -45,7 +45,8 @@ struct MontageRun
     std::vector<int> previewRows;
     ChunkRunResult result;
 
-    void go(bool winners = true)
+    // Cleared montage and preview, everything captured into the stores, the run sized.
+    void capture()
     {
         montage = filled(static_cast<int>(w), static_cast<int>(h), kCleared);
         preview = filled(previewSize.width(), previewSize.height(), kCleared);
@@ -57,6 +58,11 @@ struct MontageRun
         run.montageWidth = w;
         run.montageHeight = h;
         run.imageCount = static_cast<int>(pictures.size());
+    }
+
+    void go(bool winners = true)
+    {
+        capture();
         result = runChunkMontage(
             pixels, run, [&](int row) { previewRows.push_back(row); }, winners);
         pixels.DrawMontagePixels(montage);
@@ -452,16 +458,7 @@ TEST(ChunkMontage, MatchesItsDefinitionWithOffsetsIgnoredPicturesAndEveryIncreme
         r.run.offsets.originX = 20;
         r.run.offsets.originY = 20;
 
-        r.montage = filled(57, 43, kCleared);
-        r.preview = filled(156, 156, kCleared);
-        std::vector<const QImage*> ptrs;
-        for (const QImage& p : r.pictures)
-            ptrs.push_back(&p);
-        r.pixels.LoadPixels(FullCapture{&r.montage, ptrs}, {});
-        r.pixels.LoadPreviewPixels(r.preview);
-        r.run.montageWidth = r.w;
-        r.run.montageHeight = r.h;
-        r.run.imageCount = static_cast<int>(r.pictures.size());
+        r.capture();
         const std::vector<std::uint8_t> expected = montageByDefinition(r.pixels, r.run);
         const ChunkRunResult result = runChunkMontage(r.pixels, r.run, {}, true);
         // More than one picture won, so the comparison covers the choice as well as the copy
@@ -528,19 +525,10 @@ TEST(ChunkMontage, EveryMethodAtIncrements1And3And10MatchesItsDefinition)
                     // before, the last one of the band below for a band's first chunk.
                     r.run.verticalShift = v.shiftBelow ? -(increment + 8) : -2;
                 }
-                r.montage = filled(92, 71, kCleared);
-                r.preview = filled(156, 156, kCleared);
-                std::vector<const QImage*> ptrs;
-                for (const QImage& p : r.pictures)
-                    ptrs.push_back(&p);
-                r.pixels.LoadPixels(FullCapture{&r.montage, ptrs}, {});
-                r.pixels.LoadPreviewPixels(r.preview);
+                r.capture();
                 ASSERT_TRUE(r.pixels.sourcePixels().isViewed(1));
                 ASSERT_FALSE(r.pixels.sourcePixels().isViewed(3));
                 ASSERT_TRUE(r.pixels.sourcePixels().isViewed(5));
-                r.run.montageWidth = r.w;
-                r.run.montageHeight = r.h;
-                r.run.imageCount = static_cast<int>(r.pictures.size());
                 const std::vector<std::uint8_t> expected = montageByDefinition(r.pixels, r.run);
                 std::vector<int> rows;
                 std::vector<std::vector<std::uint8_t>> previewRows;
